@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::printf("Tonequill %s\n", TQ_VERSION);
+    return 0;
+}

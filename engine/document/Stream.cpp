@@ -1,0 +1,166 @@
+#include "engine/document/Stream.h"
+
+#include "engine/shell/Errors.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tq {
+namespace {
+
+std::string Expanded(const std::filesystem::path& fileName) {
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(fileName, ec);
+    return (ec ? fileName : absolute).string();
+}
+
+int OpenFlags(uint32_t mode) {
+    switch (mode & 0x3) {
+    case fmOpenWrite:
+        return O_WRONLY;
+    case fmOpenReadWrite:
+        return O_RDWR;
+    default:
+        return O_RDONLY;
+    }
+}
+
+} // namespace
+
+void TStream::ReadBuffer(void* buffer, int64_t count) {
+    if (count > 0 && Read(buffer, count) != count)
+        throw TError(TErrorKind::Io, "Stream read error in \"" + Name() + "\"");
+}
+
+int64_t TStream::CopyFrom(TStream& source, int64_t count) {
+    if (count == 0) {
+        source.SetPosition(0);
+        count = source.Size();
+    }
+    constexpr int64_t kBufferSize = 1 << 20;
+    std::vector<uint8_t> buffer(static_cast<size_t>(std::min(count, kBufferSize)));
+    int64_t copied = 0;
+    while (copied < count) {
+        const int64_t n = std::min(count - copied, kBufferSize);
+        source.ReadBuffer(buffer.data(), n);
+        Write(buffer.data(), n);
+        copied += n;
+    }
+    return copied;
+}
+
+THandleStream::THandleStream(const std::filesystem::path& fileName, uint32_t mode, uint32_t rights)
+    : fileName_(fileName) {
+    if (mode == fmCreate) {
+        fd_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, rights ? rights : 0600);
+        if (fd_ < 0)
+            throw TError(TErrorKind::Io,
+                         FormatMessage("Cannot create file \"%s\". %s", {Expanded(fileName), SystemText(errno)}));
+    } else {
+        fd_ = ::open(fileName.c_str(), OpenFlags(mode) | O_CLOEXEC);
+        if (fd_ < 0)
+            throw TError(TErrorKind::Io,
+                         FormatMessage("Cannot open file \"%s\". %s", {Expanded(fileName), SystemText(errno)}));
+    }
+}
+
+THandleStream::~THandleStream() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+int64_t THandleStream::Read(void* buffer, int64_t count) {
+    auto* out = static_cast<uint8_t*>(buffer);
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd_, out + done, static_cast<size_t>(count - done), position_ + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw TError(TErrorKind::Io,
+                         FormatMessage("Cannot read file \"%s\". %s", {fileName_.string(), SystemText(errno)}));
+        if (n == 0)
+            break;
+        done += n;
+    }
+    position_ += done;
+    return done;
+}
+
+void THandleStream::RaiseWriteError(int error) const {
+    throw TError(TErrorKind::Io,
+                 FormatMessage("Cannot write file \"%s\". %s", {fileName_.string(), SystemText(error)}));
+}
+
+int64_t THandleStream::Write(const void* buffer, int64_t count) {
+    const auto* in = static_cast<const uint8_t*>(buffer);
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pwrite(fd_, in + done, static_cast<size_t>(count - done), position_ + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            RaiseWriteError(n < 0 ? errno : ENOSPC);
+        done += n;
+    }
+    position_ += done;
+    return done;
+}
+
+int64_t THandleStream::Seek(int64_t offset, TSeekOrigin origin) {
+    switch (origin) {
+    case TSeekOrigin::Begin:
+        position_ = offset;
+        break;
+    case TSeekOrigin::Current:
+        position_ += offset;
+        break;
+    case TSeekOrigin::End:
+        position_ = Size() + offset;
+        break;
+    }
+    return position_;
+}
+
+int64_t THandleStream::Size() const {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0)
+        return 0;
+    return info.st_size;
+}
+
+void THandleStream::SetSize(int64_t size) {
+    if (::ftruncate(fd_, size) != 0)
+        RaiseWriteError(errno);
+    position_ = std::min(position_, size);
+}
+
+int64_t TMemoryStream::Read(void* buffer, int64_t count) {
+    const int64_t n = std::clamp<int64_t>(Size() - position_, 0, std::max<int64_t>(count, 0));
+    if (n > 0)
+        std::memcpy(buffer, data_.data() + position_, static_cast<size_t>(n));
+    position_ += n;
+    return n;
+}
+
+int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
+    if (count <= 0)
+        return 0;
+    if (position_ + count > Size())
+        data_.resize(static_cast<size_t>(position_ + count));
+    std::memcpy(data_.data() + position_, buffer, static_cast<size_t>(count));
+    position_ += count;
+    return count;
+}
+
+int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
+    const int64_t base = origin == TSeekOrigin::Begin ? 0 : origin == TSeekOrigin::Current ? position_ : Size();
+    position_ = std::max<int64_t>(0, base + offset);
+    return position_;
+}
+
+} // namespace tq

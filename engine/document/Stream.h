@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tq {
+
+enum class TSeekOrigin { Begin, Current, End };
+
+// A byte stream with a position, as the splice routines and codecs see it.
+class TStream {
+public:
+    virtual ~TStream() = default;
+
+    // Reads up to count bytes at the position; fewer only at the end of the stream.
+    virtual int64_t Read(void* buffer, int64_t count) = 0;
+    // Writes all count bytes at the position or raises TError (I/O): a write is never
+    // reported as done when it was not.
+    virtual int64_t Write(const void* buffer, int64_t count) = 0;
+    virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
+    virtual int64_t Size() const = 0;
+    virtual void SetSize(int64_t size) = 0;
+    // The name shown in messages.
+    virtual std::string Name() const { return "stream"; }
+
+    int64_t Position() { return Seek(0, TSeekOrigin::Current); }
+    void SetPosition(int64_t position) { Seek(position, TSeekOrigin::Begin); }
+    // Reads exactly count bytes or raises TError (I/O).
+    void ReadBuffer(void* buffer, int64_t count);
+    void WriteBuffer(const void* buffer, int64_t count) { Write(buffer, count); }
+    // Copies count bytes from source's position; a count of 0 copies the whole source
+    // from its start. Returns the bytes copied.
+    int64_t CopyFrom(TStream& source, int64_t count);
+};
+
+// Opening modes: create (or truncate), or open with an access and a share mode. Share
+// modes mean nothing here (any number of handles may read a file) and are accepted as given.
+inline constexpr uint32_t fmCreate = 0xFFFF;
+inline constexpr uint32_t fmOpenRead = 0x0000;
+inline constexpr uint32_t fmOpenWrite = 0x0001;
+inline constexpr uint32_t fmOpenReadWrite = 0x0002;
+inline constexpr uint32_t fmShareDenyNone = 0x0040;
+
+// A file opened by name; positioned reads and writes, so a second handle on the same
+// file (the player's) never disturbs this one.
+class THandleStream : public TStream {
+public:
+    // fmCreate makes the file (mode 0600 unless rights say otherwise) or empties it.
+    THandleStream(const std::filesystem::path& fileName, uint32_t mode, uint32_t rights = 0);
+    ~THandleStream() override;
+    THandleStream(const THandleStream&) = delete;
+    THandleStream& operator=(const THandleStream&) = delete;
+
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Write(const void* buffer, int64_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int64_t Size() const override;
+    void SetSize(int64_t size) override;
+    std::string Name() const override { return fileName_.string(); }
+
+    const std::filesystem::path& FileName() const { return fileName_; }
+    int Handle() const { return fd_; }
+
+protected:
+    [[noreturn]] void RaiseWriteError(int error) const;
+
+private:
+    std::filesystem::path fileName_;
+    int fd_ = -1;
+    int64_t position_ = 0;
+};
+
+// A stream in memory, for small buffers and tests.
+class TMemoryStream : public TStream {
+public:
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Write(const void* buffer, int64_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int64_t Size() const override { return static_cast<int64_t>(data_.size()); }
+    void SetSize(int64_t size) override { data_.resize(static_cast<size_t>(size)); }
+
+    const std::vector<uint8_t>& Data() const { return data_; }
+
+private:
+    std::vector<uint8_t> data_;
+    int64_t position_ = 0;
+};
+
+} // namespace tq

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+
+namespace tq {
+
+// Whether a file in the temp folder is one this program makes: stores, takes and undo
+// files ("File…", "Rec…" ending ".wfc"), "Clipboard.wfc" and the speech file "TTS.wav".
+bool IsOwnTempFile(const std::string& fileName);
+
+// At shutdown: deletes only this program's own files in the temp folder, never
+// sub-folders or other files, because the user may name any folder as the temp folder.
+// Each deletion is logged. Returns how many files were deleted.
+int DeleteOwnTempFiles(const std::filesystem::path& folder);
+
+} // namespace tq
