@@ -1,0 +1,106 @@
+#pragma once
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/PeakMeter.h"
+#include "engine/document/Stream.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tq {
+
+// What the output reports; the window takes these on its own thread.
+enum class TPlayerEventKind { Done, Underrun, Error };
+struct TPlayerEvent {
+    TPlayerEventKind Kind;
+    std::string Text; // the output's message for Error
+};
+
+enum class TPlayerStatus { Idle, Playing, Paused };
+
+// A document's playback chain: a read-only handle on the store file, the get-data stage
+// that measures peaks, the stereo balance, the volume and the output device. The audio
+// thread only reads the store and writes plain atomics; everything else happens on the
+// caller's thread. Events queue up until TakeEvents.
+class TPlayer {
+public:
+    TPlayer();
+    ~TPlayer();
+    TPlayer(const TPlayer&) = delete;
+    TPlayer& operator=(const TPlayer&) = delete;
+
+    // Opens the playback handle on the store (read-only, share deny-none); stops first.
+    void SetSource(const std::filesystem::path& storeFile, int channels, int sampleRate);
+    void SetSampleRate(int sampleRate);
+    void SetChannels(int channels);
+    void CloseSource();
+    bool HasSource() const { return source_ != nullptr; }
+
+    // The sound library's device number (-1: its default device) and the latency.
+    void SetDevice(int device, uint16_t latencyMs);
+    void SetVolume(int hundredthsDb);
+    // The channel focus sets the balance (0 left, 1 right, 2 both) and masks the peaks.
+    void SetChannelFocus(uint8_t focus);
+
+    // Plays frames [start, end); end -1 plays to the end of the store. Raises TError
+    // with the output's message when the device cannot be opened.
+    void Play(int64_t startFrame, int64_t endFrame);
+    void Pause();
+    void Resume();
+    // Stops at once and waits until the audio thread has left; queues no Done event.
+    void Stop();
+    // Moves the reader by frames while playing (rewind and fast forward).
+    void Jump(int64_t frames);
+
+    TPlayerStatus Status() const;
+    // The frame being heard: the reader's frame less what the output still holds.
+    int64_t Position() const;
+    int64_t EndFrame() const { return endFrame_; }
+    TPeaks Peaks() const;
+
+    std::vector<TPlayerEvent> TakeEvents();
+    // Called on the audio thread whenever an event is queued, so a window can wake up.
+    void SetWakeup(std::function<void()> wakeup);
+
+private:
+    static int Callback(const void* input, void* output, unsigned long frames, const void* timeInfo,
+                        unsigned long statusFlags, void* self);
+    static void Finished(void* self);
+    int Fill(int16_t* output, unsigned long frames, bool underflow);
+    void Queue(TPlayerEvent event);
+    void CloseStream(bool drain = false);
+
+    TAudioSystem system_;
+    std::unique_ptr<THandleStream> source_;
+    int channels_ = 1;
+    int sampleRate_ = 44100;
+    int device_ = -1;
+    uint16_t latencyMs_ = 200;
+    void* stream_ = nullptr;
+    int64_t endFrame_ = -1;
+    double outputLatency_ = 0.0;
+
+    std::atomic<int64_t> readFrame_{0};
+    std::atomic<int64_t> startFrame_{0};
+    std::atomic<int64_t> jumpFrames_{0};
+    std::atomic<bool> paused_{false};
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> running_{false};
+    std::atomic<uint8_t> focus_{2};
+    std::atomic<float> volume_{1.0f};
+    std::atomic<uint16_t> leftPeak_{0};
+    std::atomic<uint16_t> rightPeak_{0};
+
+    mutable std::mutex eventsMutex_;
+    std::vector<TPlayerEvent> events_;
+    std::function<void()> wakeup_;
+    std::vector<int16_t> block_;
+};
+
+} // namespace tq
