@@ -1,5 +1,8 @@
 #include "engine/document/TtqFileStream.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tq {
 
 TtqFileStream::TtqFileStream(const std::filesystem::path& fileName, uint32_t mode, uint32_t rights)
@@ -8,26 +11,51 @@ TtqFileStream::TtqFileStream(const std::filesystem::path& fileName, uint32_t mod
 }
 
 int64_t TtqFileStream::Write(const void* buffer, int64_t count) {
-    cachedPage_ = -1;
+    DropPages();
     return THandleStream::Write(buffer, count);
 }
 
-template <typename T> T TtqFileStream::ReadSample(int64_t index, std::array<T, kPageSamples>& page) {
+template <typename T> T TtqFileStream::LoadSample(int64_t index) {
     if (index < 0)
         return 0;
-    const int64_t pageIndex = index / kPageSamples;
-    if (pageIndex != cachedPage_) {
-        // A short read at the end of the file leaves the rest of the page as it was.
-        Seek(pageIndex * kPageSamples * static_cast<int64_t>(sizeof(T)), TSeekOrigin::Begin);
-        Read(page.data(), sizeof page);
-        cachedPage_ = pageIndex;
-    }
-    return page[static_cast<size_t>(index % kPageSamples)];
+    LoadPage(index / kPageSamples, sizeof(T));
+    return ReadSample<T>(index);
 }
 
-int16_t TtqFileStream::ReadSample16(int64_t index) { return ReadSample(index, page16_); }
+template int16_t TtqFileStream::LoadSample<int16_t>(int64_t);
+template uint32_t TtqFileStream::LoadSample<uint32_t>(int64_t);
 
-uint32_t TtqFileStream::ReadSample32(int64_t index) { return ReadSample(index, page32_); }
+void TtqFileStream::LoadPage(int64_t pageIndex, int width) {
+    constexpr int64_t kMaxAheadPages = 64;
+    const int64_t pageBytes = int64_t{kPageSamples} * width;
+    const int64_t first = pageIndex * pageBytes;
+    const bool sequential = cachedPage_ >= 0 && pageIndex == cachedPage_ + 1 && pageWidth_ == static_cast<size_t>(width);
+    if (first < aheadFirstByte_ || first + pageBytes > aheadFirstByte_ + aheadBytes_) {
+        aheadPages_ = sequential ? std::min(aheadPages_ * 2, kMaxAheadPages) : 1;
+        ahead_.resize(static_cast<size_t>(aheadPages_ * pageBytes));
+        Seek(first, TSeekOrigin::Begin);
+        aheadFirstByte_ = first;
+        aheadBytes_ = Read(ahead_.data(), aheadPages_ * pageBytes);
+    }
+    const int64_t available = std::clamp<int64_t>(aheadFirstByte_ + aheadBytes_ - first, 0, pageBytes);
+    if (available == pageBytes) {
+        page_ = ahead_.data() + (first - aheadFirstByte_);
+    } else {
+        // A short read at the end of the file leaves the rest of the page as it was.
+        std::memcpy(partialPage_.data(), ahead_.data() + (first - aheadFirstByte_), static_cast<size_t>(available));
+        page_ = partialPage_.data();
+    }
+    cachedPage_ = pageIndex;
+    pageWidth_ = static_cast<size_t>(width);
+    cachedIn_[width / 4] = pageIndex;
+    cachedIn_[1 - width / 4] = -1;
+}
+
+void TtqFileStream::DropPages() {
+    cachedPage_ = -1;
+    cachedIn_[0] = cachedIn_[1] = -1;
+    aheadBytes_ = 0;
+}
 
 template <typename T>
 void TtqFileStream::WriteSample(T value, int64_t index, std::array<T, kPageSamples>& buffer) {
@@ -64,7 +92,7 @@ void TtqFileStream::FlushSamples() {
 }
 
 void TtqFileStream::ResetBuffers() {
-    cachedPage_ = -1;
+    DropPages();
     fillIndex_ = -1;
     writePositionSet_ = false;
 }

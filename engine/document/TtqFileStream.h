@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace tq {
 
@@ -19,8 +21,8 @@ public:
     // Any write drops the cached page, so the next sample read sees the new bytes.
     int64_t Write(const void* buffer, int64_t count) override;
 
-    int16_t ReadSample16(int64_t index);
-    uint32_t ReadSample32(int64_t index);
+    int16_t ReadSample16(int64_t index) { return ReadSample<int16_t>(index); }
+    uint32_t ReadSample32(int64_t index) { return ReadSample<uint32_t>(index); }
     // Buffered sequential writes: the first sample after a reset fixes the position,
     // later ones follow it in order whatever index they pass.
     void WriteSample16(int16_t value, int64_t index);
@@ -31,7 +33,18 @@ public:
     int64_t CachedPage() const { return cachedPage_; }
 
 private:
-    template <typename T> T ReadSample(int64_t index, std::array<T, kPageSamples>& page);
+    template <typename T> T ReadSample(int64_t index) {
+        // A negative index maps to a page number that is never cached.
+        const uint64_t page = static_cast<uint64_t>(index) / kPageSamples;
+        if (page != static_cast<uint64_t>(cachedIn_[sizeof(T) / 4]))
+            return LoadSample<T>(index);
+        T value;
+        std::memcpy(&value, page_ + static_cast<uint64_t>(index) % kPageSamples * sizeof(T), sizeof(T));
+        return value;
+    }
+    template <typename T> T LoadSample(int64_t index);
+    void LoadPage(int64_t pageIndex, int width);
+    void DropPages();
     template <typename T> void WriteSample(T value, int64_t index, std::array<T, kPageSamples>& buffer);
     void WriteBuffered(const void* data, int64_t bytes);
 
@@ -40,10 +53,21 @@ private:
     int64_t writePosition_ = 0;
     bool writePositionSet_ = false;
     uint8_t bufferedWidth_ = 0; // 0 after a 16-bit write, 1 after a 32-bit one
-    std::array<int16_t, kPageSamples> page16_{};
-    std::array<uint32_t, kPageSamples> page32_{};
+    // The cached page: inside the read-ahead block, or in partialPage_ for the short last
+    // page of the file (whose rest keeps what it held before).
+    const uint8_t* page_ = nullptr;
+    size_t pageWidth_ = 0;
+    // The cached page index as seen by each width: only the width that loaded it matches.
+    int64_t cachedIn_[2] = {-1, -1};
+    std::array<uint8_t, kPageSamples * 4> partialPage_{};
     std::array<int16_t, kPageSamples> buffer16_{};
     std::array<uint32_t, kPageSamples> buffer32_{};
+    // Read-ahead for sequential readers: when pages are asked for in order, several are
+    // read with one call and served from here. Random readers still read one page.
+    std::vector<uint8_t> ahead_;
+    int64_t aheadFirstByte_ = 0;
+    int64_t aheadBytes_ = 0;
+    int64_t aheadPages_ = 1;
 };
 
 // Frame helpers for the stereo layout.
