@@ -1,0 +1,46 @@
+#include "engine/dsp/Bandpass.h"
+
+#include "engine/dsp/ChannelLoop.h"
+
+namespace tq {
+namespace {
+
+float ClampCutoff(float hertz, float lowest, int32_t sampleRate) {
+    if (hertz < lowest)
+        return lowest;
+    if (hertz > float(sampleRate / 2))
+        return float(sampleRate) / 2;
+    return hertz;
+}
+
+float BandCoefficient(float hertz, int32_t sampleRate) { return float(SvfCoefficient(hertz, sampleRate)); }
+
+} // namespace
+
+template <class L>
+void TDCBandpass::ProcessBlock(uint8_t* data, int32_t frames, int32_t sampleRate, int channels) {
+    // Float buffers may take the lower cut-off down to 0 Hz.
+    const float lowestLow = L::kIsFloat ? 0.0f : 1.0f;
+    for (int c = 0; c < channels; ++c) {
+        const double gHigh = BandCoefficient(ClampCutoff(cutoffHigh_.For(c, Seperate()), 1, sampleRate), sampleRate);
+        const double gLow =
+            BandCoefficient(ClampCutoff(cutoffLow_.For(c, Seperate()), lowestLow, sampleRate), sampleRate);
+        TSvfState& first = highStage_[c];
+        TSvfState& second = lowStage_[c];
+        MapChannel<L>(data, frames, channels, c, [&](double x) {
+            return SvfStep(second, gLow, SvfStep(first, gHigh, x).lp).hp;
+        });
+    }
+}
+
+void TDCBandpass::Process(uint8_t* buffer, int32_t size, int32_t sampleRate, uint8_t bits, uint8_t channels,
+                          bool isFloat) {
+    if (sampleRate < 1)
+        return;
+    CutIntoBlocks(buffer, size, bits, channels, [&](uint8_t* data, int32_t frames) {
+        DispatchLayout(LayoutOf(bits, isFloat),
+                       [&]<class L>(L) { ProcessBlock<L>(data, frames, sampleRate, channels); });
+    });
+}
+
+} // namespace tq

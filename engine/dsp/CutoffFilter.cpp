@@ -1,0 +1,43 @@
+#include "engine/dsp/CutoffFilter.h"
+
+#include "engine/dsp/ChannelLoop.h"
+
+namespace tq {
+
+double TDCCutoffFilter::Coefficient(int channel, int32_t sampleRate, bool isFloat) const {
+    const int64_t nyquist = sampleRate / 2;
+    const int64_t cutoff = cutoff_.For(channel, Seperate());
+    const int64_t hertz = std::clamp<int64_t>(cutoff * nyquist / 10000, isFloat ? 0 : 1, nyquist);
+    return double(SvfCoefficient(hertz, sampleRate));
+}
+
+template <class L>
+void TDCCutoffFilter::ProcessBlock(uint8_t* data, int32_t frames, int32_t sampleRate, int channels) {
+    for (int c = 0; c < channels; ++c) {
+        const double g = Coefficient(c, sampleRate, L::kIsFloat);
+        TSvfState& state = state_[c];
+        switch (output_) {
+        case TSvfOutput::Low:
+            MapChannel<L>(data, frames, channels, c, [&](double x) { return SvfStep(state, g, x).lp; });
+            break;
+        case TSvfOutput::Band:
+            MapChannel<L>(data, frames, channels, c, [&](double x) { return SvfStep(state, g, x).bp; });
+            break;
+        case TSvfOutput::High:
+            MapChannel<L>(data, frames, channels, c, [&](double x) { return SvfStep(state, g, x).hp; });
+            break;
+        }
+    }
+}
+
+void TDCCutoffFilter::Process(uint8_t* buffer, int32_t size, int32_t sampleRate, uint8_t bits,
+                              uint8_t channels, bool isFloat) {
+    if (sampleRate < 1)
+        return;
+    CutIntoBlocks(buffer, size, bits, channels, [&](uint8_t* data, int32_t frames) {
+        DispatchLayout(LayoutOf(bits, isFloat),
+                       [&]<class L>(L) { ProcessBlock<L>(data, frames, sampleRate, channels); });
+    });
+}
+
+} // namespace tq

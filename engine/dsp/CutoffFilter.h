@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/dsp/Processor.h"
+#include "engine/dsp/StateVariableFilter.h"
+
+#include <array>
+
+namespace tq {
+
+enum class TSvfOutput { Low, Band, High };
+
+// A state-variable filter with one cut-off per channel, in ten-thousandths of the
+// Nyquist frequency; the kind decides which of its outputs is written back. The
+// memories live as long as the filter: there is no reset.
+class TDCCutoffFilter : public TDCChannelProcessor {
+public:
+    int32_t Cutoff(int channel) const { return cutoff_.Get(channel); }
+    void SetCutoff(int channel, int32_t value) { cutoff_.Set(channel, value); }
+
+    void Process(uint8_t* buffer, int32_t size, int32_t sampleRate, uint8_t bits, uint8_t channels,
+                 bool isFloat);
+
+protected:
+    explicit TDCCutoffFilter(TSvfOutput output) : output_(output) {}
+
+private:
+    double Coefficient(int channel, int32_t sampleRate, bool isFloat) const;
+    template <class L> void ProcessBlock(uint8_t* data, int32_t frames, int32_t sampleRate, int channels);
+
+    TSvfOutput output_;
+    TChannelSetting<int32_t> cutoff_;
+    std::array<TSvfState, kChannelSlots> state_{};
+};
+
+} // namespace tq

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "engine/dsp/CutoffFilter.h"
+
+namespace tq {
+
+class TDCHighpass : public TDCCutoffFilter {
+public:
+    TDCHighpass() : TDCCutoffFilter(TSvfOutput::High) {}
+};
+
+} // namespace tq
