@@ -1,0 +1,77 @@
+#include "engine/edit/Operations.h"
+
+#include "engine/document/TqStreams.h"
+#include "engine/document/TtqFileStream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace tq {
+namespace {
+
+constexpr int64_t kConvertBlockFrames = 2048;
+
+int16_t MonoOf(uint32_t frame) {
+    return ClipSample(static_cast<int32_t>(std::nearbyint((LeftOf(frame) + RightOf(frame)) / 2.0)));
+}
+
+} // namespace
+
+TConvertChannels::TConvertChannels(const TDocumentState& document, const char* caption, bool toMono)
+    : TOperation(document, caption), ConvertedFileName(UndoFile(UndoBase, "R")), toMono_(toMono) {
+    Files.Add(ConvertedFileName);
+    const TtqAudiodata data = document.GetData();
+    WorkEnd = SampleCount(data);
+    Selection = TSelRegion{.Exists = true, .Complete = true, .Start = 0, .End = WorkEnd};
+    Selection.Channel = kChannelBoth;
+}
+
+void TConvertChannels::Execute(const TtqAudiodata& data) {
+    TBlockProgress progress(Progress, (WorkEnd - WorkStart) / kConvertBlockFrames);
+    SaveRangeToFile(data, UndoFileName, WorkStart, WorkEnd);
+    WriteConverted(data, progress);
+    Reapply(data);
+}
+
+void TConvertChannels::WriteConverted(const TtqAudiodata& data, TBlockProgress& progress) {
+    const int inBytes = toMono_ ? 4 : 2;
+    const int outBytes = toMono_ ? 2 : 4;
+    THandleStream converted(ConvertedFileName, fmCreate);
+    std::vector<uint8_t> in(static_cast<size_t>(kConvertBlockFrames * inBytes));
+    std::vector<uint8_t> out(static_cast<size_t>(kConvertBlockFrames * outBytes));
+    for (int64_t frame = WorkStart; frame < WorkEnd; frame += kConvertBlockFrames) {
+        progress.Step();
+        const int64_t n = std::min(kConvertBlockFrames, WorkEnd - frame);
+        data.Store->Seek(frame * inBytes, TSeekOrigin::Begin);
+        data.Store->ReadBuffer(in.data(), n * inBytes);
+        for (int64_t i = 0; i < n; ++i) {
+            if (toMono_) {
+                uint32_t stereo;
+                std::memcpy(&stereo, in.data() + i * 4, 4);
+                const int16_t value = MonoOf(stereo);
+                std::memcpy(out.data() + i * 2, &value, 2);
+            } else {
+                int16_t value;
+                std::memcpy(&value, in.data() + i * 2, 2);
+                const uint32_t stereo = MakeFrame(value, value);
+                std::memcpy(out.data() + i * 4, &stereo, 4);
+            }
+        }
+        converted.Seek((frame - WorkStart) * outBytes, TSeekOrigin::Begin);
+        converted.Write(out.data(), n * outBytes);
+    }
+}
+
+void TConvertChannels::Reapply(const TtqAudiodata& data) {
+    ReplaceStore(*data.Store, ConvertedFileName, UndoFileName);
+    Done();
+}
+
+void TConvertChannels::Undo(const TtqAudiodata& data) {
+    ReplaceStore(*data.Store, UndoFileName, ConvertedFileName);
+    Done();
+}
+
+} // namespace tq

@@ -1,0 +1,39 @@
+#include "engine/edit/Operations.h"
+
+#include <cstring>
+
+namespace tq {
+
+TMute::TMute(const TDocumentState& document) : TOperation(document, "Mute") {}
+
+void TMute::Run(const TtqAudiodata& data, bool saveUndo) {
+    const int64_t start = Selection.Start;
+    const int64_t end = Selection.End;
+    const int f = FrameBytes(data);
+    TBlockProgress progress(Progress, (end - start) / kBlockFrames);
+    if (saveUndo)
+        SaveRangeToFile(data, UndoFileName, start, end);
+    // Mono or both channels: every value; otherwise only the selected channel's values.
+    const bool whole = f == 2 || Selection.Channel == kChannelBoth;
+    const size_t channel = Selection.Channel == kChannelRight ? 1 : 0;
+    WithRollback(
+        [&] {
+            WalkBlocks(*data.Store, f, start, end, progress, [&](uint8_t* bytes, int64_t frames) {
+                if (whole) {
+                    std::memset(bytes, 0, static_cast<size_t>(frames * f));
+                    return;
+                }
+                for (int64_t i = 0; i < frames; ++i)
+                    std::memset(bytes + i * 4 + channel * 2, 0, 2);
+            });
+        },
+        [&] { CopyFileOver(*data.Store, UndoFileName, start * f); });
+    Done();
+}
+
+void TMute::Undo(const TtqAudiodata& data) {
+    CopyFileOver(*data.Store, UndoFileName, Selection.Start * FrameBytes(data));
+    Done();
+}
+
+} // namespace tq

@@ -1,0 +1,125 @@
+#include "engine/edit/Operation.h"
+
+#include "engine/diagnostics/EventLog.h"
+#include "engine/document/TqStreams.h"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+
+namespace tq {
+
+std::filesystem::path UndoFile(const std::filesystem::path& base, const std::string& suffix) {
+    return base.string() + suffix + ".wfc";
+}
+
+TOwnedFiles::~TOwnedFiles() {
+    for (const auto& file : files_) {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+    }
+}
+
+TBlockProgress::TBlockProgress(TProgressSink& sink, int64_t blockCount, int64_t threshold)
+    : sink_(sink), blockCount_(blockCount), used_(blockCount > threshold) {
+    if (used_) {
+        step_ = std::max<int64_t>(1, static_cast<int64_t>(std::nearbyint(blockCount / 100.0)));
+        sink_.Step(0, blockCount_);
+    }
+}
+
+void TBlockProgress::Step() {
+    if (!used_)
+        return;
+    ++stepCount_;
+    if (stepCount_ % step_ == 0 && position_ + step_ <= blockCount_) {
+        position_ += step_;
+        sink_.Step(position_, blockCount_);
+        sink_.ProcessMessages();
+    }
+}
+
+void WalkBlocks(TStream& store, int frameBytes, int64_t start, int64_t end, TBlockProgress& progress,
+                const TBlockChange& change, int64_t blockFrames) {
+    const int64_t blockBytes = blockFrames * frameBytes;
+    const int64_t endByte = end * frameBytes;
+    std::vector<uint8_t> buffer(static_cast<size_t>(blockBytes));
+    auto changeAt = [&](int64_t offset, int64_t bytes) {
+        store.Seek(offset, TSeekOrigin::Begin);
+        store.ReadBuffer(buffer.data(), bytes);
+        change(buffer.data(), bytes / frameBytes);
+        store.Seek(offset, TSeekOrigin::Begin);
+        store.Write(buffer.data(), bytes);
+    };
+    int64_t offset = start * frameBytes;
+    // Strictly before the end: a last whole block goes through the remainder step.
+    while (offset + blockBytes < endByte) {
+        progress.Step();
+        changeAt(offset, blockBytes);
+        offset += blockBytes;
+    }
+    if (endByte > offset)
+        changeAt(offset, endByte - offset);
+}
+
+void CopyFileOver(TStream& store, const std::filesystem::path& file, int64_t byteOffset) {
+    THandleStream source(file, fmOpenRead | fmShareDenyNone);
+    store.Seek(byteOffset, TSeekOrigin::Begin);
+    if (source.Size() > 0)
+        store.CopyFrom(source, 0);
+}
+
+void InsertFromStream(TStream& store, TStream& source, int64_t count, int64_t byteOffset) {
+    InsertGap(store, byteOffset, count);
+    if (count <= 0)
+        return;
+    source.SetPosition(0);
+    store.Seek(byteOffset, TSeekOrigin::Begin);
+    store.CopyFrom(source, count);
+}
+
+void InsertFile(TStream& store, const std::filesystem::path& file, int64_t byteOffset) {
+    THandleStream source(file, fmOpenRead | fmShareDenyNone);
+    InsertFromStream(store, source, source.Size(), byteOffset);
+}
+
+void ReplaceStore(TStream& store, const std::filesystem::path& file, const std::filesystem::path& fallback) {
+    THandleStream source(file, fmOpenRead | fmShareDenyNone);
+    WithRollback(
+        [&] {
+            store.SetSize(0);
+            store.SetPosition(0);
+            if (source.Size() > 0)
+                store.CopyFrom(source, 0);
+        },
+        [&] {
+            THandleStream saved(fallback, fmOpenRead | fmShareDenyNone);
+            store.SetSize(0);
+            store.SetPosition(0);
+            if (saved.Size() > 0)
+                store.CopyFrom(saved, 0);
+        });
+}
+
+void WithRollback(const std::function<void()>& change, const std::function<void()>& restore) {
+    try {
+        change();
+    } catch (...) {
+        try {
+            restore();
+        } catch (const std::exception& error) {
+            AddLine(std::string("Could not restore the document: ") + error.what());
+        }
+        throw;
+    }
+}
+
+TOperation::TOperation(const TDocumentState& document, const char* caption)
+    : UndoBase(document.UndoBase()), UndoFileName(UndoFile(UndoBase)), Progress(document.Progress()) {
+    Caption = caption;
+    CursorPos = document.Cursor();
+    Selection = document.Selection();
+    Files.Add(UndoFileName);
+}
+
+} // namespace tq

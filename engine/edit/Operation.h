@@ -1,0 +1,84 @@
+#pragma once
+
+#include "engine/document/DocumentState.h"
+#include "engine/document/Step.h"
+#include "engine/document/Stream.h"
+#include "engine/shell/ProgressSink.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tq {
+
+inline constexpr int64_t kBlockFrames = 1024;
+
+// "<base><suffix>.wfc": the undo files of a step share the document's undo base.
+std::filesystem::path UndoFile(const std::filesystem::path& base, const std::string& suffix = "");
+
+// Files a step owns: deleted when the step is destroyed; a missing file is no error.
+class TOwnedFiles {
+public:
+    TOwnedFiles() = default;
+    ~TOwnedFiles();
+    TOwnedFiles(const TOwnedFiles&) = delete;
+    TOwnedFiles& operator=(const TOwnedFiles&) = delete;
+    void Add(const std::filesystem::path& file) { files_.push_back(file); }
+
+private:
+    std::vector<std::filesystem::path> files_;
+};
+
+// The progress of a walk in blocks: above threshold blocks the sink sees a hundredth of
+// the walk at a time and lets messages run; shorter walks never repaint midway.
+class TBlockProgress {
+public:
+    TBlockProgress(TProgressSink& sink, int64_t blockCount, int64_t threshold = 1023);
+    void Step();
+    bool Used() const { return used_; }
+    int64_t Maximum() const { return blockCount_; }
+    int64_t StepSize() const { return step_; }
+
+private:
+    TProgressSink& sink_;
+    int64_t blockCount_;
+    bool used_;
+    int64_t step_ = 1;
+    int64_t position_ = 0;
+    int64_t stepCount_ = 0;
+};
+
+// Changes the frames [start, end) of the store block by block. Every read and write
+// seeks to its absolute offset first: messages run between blocks, and a repaint moves
+// the position of the shared store stream.
+using TBlockChange = std::function<void(uint8_t* bytes, int64_t frames)>;
+void WalkBlocks(TStream& store, int frameBytes, int64_t start, int64_t end, TBlockProgress& progress,
+                const TBlockChange& change, int64_t blockFrames = kBlockFrames);
+
+// Writes the whole file over the store from byteOffset.
+void CopyFileOver(TStream& store, const std::filesystem::path& file, int64_t byteOffset);
+// Inserts count bytes of source (from its start) at byteOffset of the store.
+void InsertFromStream(TStream& store, TStream& source, int64_t count, int64_t byteOffset);
+void InsertFile(TStream& store, const std::filesystem::path& file, int64_t byteOffset);
+// Replaces the whole store by the file. The file is opened before the store is emptied;
+// should the copy fail, the store is rebuilt from fallback.
+void ReplaceStore(TStream& store, const std::filesystem::path& file, const std::filesystem::path& fallback);
+// Runs change; when it raises, runs restore (whose own failure is only logged) and
+// raises the first error again.
+void WithRollback(const std::function<void()>& change, const std::function<void()>& restore);
+
+// The common part of every editing operation: caption, cursor, selection and the undo
+// file named from the document at creation, before the step has its history row.
+class TOperation : public TStep {
+protected:
+    TOperation(const TDocumentState& document, const char* caption);
+
+    std::filesystem::path UndoBase;
+    std::filesystem::path UndoFileName;
+    TProgressSink& Progress;
+    TOwnedFiles Files;
+};
+
+} // namespace tq

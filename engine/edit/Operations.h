@@ -1,0 +1,255 @@
+#pragma once
+
+#include "engine/edit/Copy2cb.h"
+#include "engine/edit/Operation.h"
+
+#include <memory>
+
+namespace tq {
+
+// The editing operations. Each kind lives in its own source file.
+
+class TMute final : public TOperation {
+public:
+    explicit TMute(const TDocumentState& document);
+    const char* ClassName() const override { return "TMute"; }
+    TRestoreRule Rule() const override { return TRestoreRule::InPlace; }
+    void Execute(const TtqAudiodata& data) override { Run(data, true); }
+    void Redo(const TtqAudiodata& data) override { Run(data, false); }
+    void Undo(const TtqAudiodata& data) override;
+
+private:
+    void Run(const TtqAudiodata& data, bool saveUndo);
+};
+
+class TTrimToEnd final : public TOperation {
+public:
+    explicit TTrimToEnd(const TDocumentState& document);
+    const char* ClassName() const override { return "TTrimToEnd"; }
+    TRestoreRule Rule() const override { return TRestoreRule::TrimEnds; }
+    void Execute(const TtqAudiodata& data) override { Run(data, true); }
+    void Redo(const TtqAudiodata& data) override { Run(data, false); }
+    void Undo(const TtqAudiodata& data) override;
+
+private:
+    void Run(const TtqAudiodata& data, bool saveUndo);
+};
+
+class TTrimToStart final : public TOperation {
+public:
+    explicit TTrimToStart(const TDocumentState& document);
+    const char* ClassName() const override { return "TTrimToStart"; }
+    TRestoreRule Rule() const override { return TRestoreRule::TrimEnds; }
+    void Execute(const TtqAudiodata& data) override { Run(data, true); }
+    void Redo(const TtqAudiodata& data) override { Run(data, false); }
+    void Undo(const TtqAudiodata& data) override;
+
+private:
+    void Run(const TtqAudiodata& data, bool saveUndo);
+};
+
+class TTrim final : public TOperation {
+public:
+    explicit TTrim(const TDocumentState& document);
+    const char* ClassName() const override { return "TTrim"; }
+    TRestoreRule Rule() const override { return TRestoreRule::Trim; }
+    void Execute(const TtqAudiodata& data) override { Run(data, true); }
+    void Redo(const TtqAudiodata& data) override { Run(data, false); }
+    void Undo(const TtqAudiodata& data) override;
+
+    std::filesystem::path LeftFileName;
+    std::filesystem::path RightFileName;
+
+private:
+    void Run(const TtqAudiodata& data, bool saveUndo);
+};
+
+class TDeletePart final : public TOperation {
+public:
+    explicit TDeletePart(const TDocumentState& document);
+    const char* ClassName() const override { return "TDeletePart"; }
+    TRestoreRule Rule() const override { return TRestoreRule::Delete; }
+    void Execute(const TtqAudiodata& data) override { Run(data, true); }
+    void Redo(const TtqAudiodata& data) override { Run(data, false); }
+    // Leaves the view to the history, which restores it around the undo.
+    void Undo(const TtqAudiodata& data) override;
+    void Run(const TtqAudiodata& data, bool saveUndo);
+};
+
+class TCut final : public TOperation {
+public:
+    TCut(const TDocumentState& document, TCopy2cb& clipboard);
+    const char* ClassName() const override { return "TCut"; }
+    TRestoreRule Rule() const override { return TRestoreRule::Delete; }
+    void Execute(const TtqAudiodata& data) override { Run(data, true); }
+    // A redo removes the range again without refilling the clipboard.
+    void Redo(const TtqAudiodata& data) override { Run(data, false); }
+    void Undo(const TtqAudiodata& data) override;
+
+private:
+    void Run(const TtqAudiodata& data, bool saveUndo);
+    TCopy2cb& clipboard_;
+    std::unique_ptr<TDeletePart> deletePart_;
+};
+
+class TInsSilence final : public TOperation {
+public:
+    TInsSilence(const TDocumentState& document, float seconds);
+    const char* ClassName() const override { return "TInsSilence"; }
+    TRestoreRule Rule() const override { return TRestoreRule::Insert; }
+    void Execute(const TtqAudiodata& data) override;
+    void Redo(const TtqAudiodata& data) override { Execute(data); }
+    void Undo(const TtqAudiodata& data) override;
+
+    float SilenceSeconds;
+    int64_t SilenceFrames = 0;
+};
+
+// What the three pastes share: taking the clipboard into a private copy and converting
+// its samples to the document's channel layout.
+class TPasteOperation : public TOperation {
+public:
+    TRestoreRule Rule() const override { return TRestoreRule::Insert; }
+    int64_t ClipBytes = 0;
+
+protected:
+    TPasteOperation(const TDocumentState& document, const char* caption, TCopy2cb& clipboard,
+                    std::filesystem::path privateFile);
+    // Opens the private copy, refreshed from the clipboard on the first run.
+    std::unique_ptr<THandleStream> TakeClipboard(bool saveUndo);
+    // Clip frames to document values (channels × frames), by the conversion table: a
+    // mono clip fills both channels; stereo into mono is the mean, or for a mix the sum.
+    void ConvertClip(const uint8_t* clip, int64_t frames, bool stereoDocument, bool sumStereo, int16_t* out) const;
+    int64_t ClipFrames() const { return ClipBytes / cb_.FrameBytes(); }
+
+    TCb cb_;
+    std::filesystem::path privateFile_;
+
+private:
+    TCopy2cb& clipboard_;
+};
+
+class TPasteInsert final : public TPasteOperation {
+public:
+    TPasteInsert(const TDocumentState& document, TCopy2cb& clipboard);
+    const char* ClassName() const override { return "TPasteInsert"; }
+    void Execute(const TtqAudiodata& data) override { Run(data, true); }
+    void Redo(const TtqAudiodata& data) override { Run(data, false); }
+    void Undo(const TtqAudiodata& data) override;
+    int64_t InsertedBytes = 0;
+
+private:
+    void Run(const TtqAudiodata& data, bool saveUndo);
+};
+
+// Paste Mix and Paste Overwrite: the clip is written over the store from the cursor,
+// the store growing by Overflow frames when the clip runs past its end.
+class TPasteOver : public TPasteOperation {
+public:
+    void Execute(const TtqAudiodata& data) override { Run(data, true); }
+    void Redo(const TtqAudiodata& data) override { Run(data, false); }
+    void Undo(const TtqAudiodata& data) override;
+
+    std::filesystem::path ClipCopyFileName;
+    int64_t Overflow = 0;
+
+protected:
+    TPasteOver(const TDocumentState& document, const char* caption, TCopy2cb& clipboard);
+    virtual bool Mixes() const = 0;
+
+private:
+    void Run(const TtqAudiodata& data, bool saveUndo);
+    void WriteClip(const TtqAudiodata& data, THandleStream& clip);
+};
+
+class TPasteMix final : public TPasteOver {
+public:
+    TPasteMix(const TDocumentState& document, TCopy2cb& clipboard);
+    const char* ClassName() const override { return "TPasteMix"; }
+
+private:
+    bool Mixes() const override { return true; }
+};
+
+class TPasteOverwrite final : public TPasteOver {
+public:
+    TPasteOverwrite(const TDocumentState& document, TCopy2cb& clipboard);
+    const char* ClassName() const override { return "TPasteOverwrite"; }
+
+private:
+    bool Mixes() const override { return false; }
+};
+
+// Inserts a recorder take (raw samples in the document's layout). The take file is the
+// undo data and is deleted with the step.
+class TRecordingInsert final : public TOperation {
+public:
+    TRecordingInsert(const TDocumentState& document, const std::filesystem::path& takeFile);
+    const char* ClassName() const override { return "TRecordingInsert"; }
+    TRestoreRule Rule() const override { return TRestoreRule::Insert; }
+    void Execute(const TtqAudiodata& data) override;
+    void Redo(const TtqAudiodata& data) override { Execute(data); }
+    void Undo(const TtqAudiodata& data) override;
+    int64_t InsertedBytes = 0;
+
+private:
+    std::unique_ptr<THandleStream> take_;
+};
+
+// Inserts a wave file (the speech). The first run decodes it into the undo file in the
+// document's layout and rate; redo inserts that file, whatever became of the wave file.
+class TInsertPCMfile final : public TOperation {
+public:
+    TInsertPCMfile(const TDocumentState& document, std::filesystem::path waveFile);
+    const char* ClassName() const override { return "TInsertPCMfile"; }
+    TRestoreRule Rule() const override { return TRestoreRule::Insert; }
+    void Execute(const TtqAudiodata& data) override;
+    void Redo(const TtqAudiodata& data) override;
+    void Undo(const TtqAudiodata& data) override;
+    int64_t InsertedBytes = 0;
+
+private:
+    void Decode(const TtqAudiodata& data);
+    std::filesystem::path waveFile_;
+};
+
+// Stereo to mono and back over the whole document: the converted document is written to
+// a file before it replaces the store, so the store is never half converted.
+class TConvertChannels : public TOperation {
+public:
+    void Execute(const TtqAudiodata& data) override;
+    void Redo(const TtqAudiodata& data) override { Reapply(data); }
+    void Undo(const TtqAudiodata& data) override;
+    void Reapply(const TtqAudiodata& data);
+
+    std::filesystem::path ConvertedFileName;
+    int64_t WorkStart = 0;
+    int64_t WorkEnd = 0;
+
+protected:
+    TConvertChannels(const TDocumentState& document, const char* caption, bool toMono);
+
+private:
+    void WriteConverted(const TtqAudiodata& data, TBlockProgress& progress);
+    bool toMono_;
+};
+
+class TConvertMono final : public TConvertChannels {
+public:
+    explicit TConvertMono(const TDocumentState& document);
+    const char* ClassName() const override { return "TConvertMono"; }
+    TRestoreRule Rule() const override { return TRestoreRule::ConvertMono; }
+    uint8_t SavedChannelSelection() const override { return savedChannelSelection_; }
+
+private:
+    uint8_t savedChannelSelection_;
+};
+
+class TConvertStereo final : public TConvertChannels {
+public:
+    explicit TConvertStereo(const TDocumentState& document);
+    const char* ClassName() const override { return "TConvertStereo"; }
+    TRestoreRule Rule() const override { return TRestoreRule::ConvertStereo; }
+};
+
+} // namespace tq

@@ -1,0 +1,51 @@
+#include "engine/edit/Operations.h"
+
+#include "engine/document/TqStreams.h"
+#include "engine/document/TtqFileStream.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace tq {
+
+TPasteOperation::TPasteOperation(const TDocumentState& document, const char* caption, TCopy2cb& clipboard,
+                                 std::filesystem::path privateFile)
+    : TOperation(document, caption), privateFile_(std::move(privateFile)), clipboard_(clipboard) {
+    Files.Add(privateFile_);
+}
+
+std::unique_ptr<THandleStream> TPasteOperation::TakeClipboard(bool saveUndo) {
+    if (saveUndo) {
+        // From here on the step replays its own copy, whatever the clipboard holds later.
+        cb_ = clipboard_.Descriptor();
+        std::filesystem::copy_file(cb_.FileName, privateFile_, std::filesystem::copy_options::overwrite_existing);
+    }
+    cb_.FileName = privateFile_;
+    auto clip = std::make_unique<THandleStream>(privateFile_, fmOpenRead | fmShareDenyNone);
+    ClipBytes = clip->Size() - clip->Size() % cb_.FrameBytes();
+    return clip;
+}
+
+void TPasteOperation::ConvertClip(const uint8_t* clip, int64_t frames, bool stereoDocument, bool sumStereo,
+                                  int16_t* out) const {
+    const bool stereoClip = cb_.StereoFrames();
+    if (stereoClip == stereoDocument) {
+        std::memcpy(out, clip, static_cast<size_t>(frames * cb_.FrameBytes()));
+        return;
+    }
+    for (int64_t i = 0; i < frames; ++i) {
+        if (!stereoClip) {
+            int16_t value;
+            std::memcpy(&value, clip + i * 2, 2);
+            out[2 * i] = value;
+            out[2 * i + 1] = value;
+            continue;
+        }
+        uint32_t frame;
+        std::memcpy(&frame, clip + i * 4, 4);
+        const int32_t sum = LeftOf(frame) + RightOf(frame);
+        out[i] = sumStereo ? ClipSample(sum) : static_cast<int16_t>(std::nearbyint(sum / 2.0));
+    }
+}
+
+} // namespace tq
