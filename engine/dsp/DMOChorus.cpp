@@ -1,0 +1,66 @@
+#include "engine/dsp/DMOChorus.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace tq {
+
+void TDCDMOChorus::SetAllParameters(const TChorusParameters& p) {
+    parameters_ = TChorusParameters{std::clamp(p.WetDryMix, 0.0f, 100.0f), std::clamp(p.Depth, 0.0f, 100.0f),
+                                    std::clamp(p.Feedback, -99.0f, 99.0f),  std::clamp(p.Frequency, 0.0f, 10.0f),
+                                    std::clamp(p.Waveform, 0, 1),           std::clamp(p.Delay, 0.0f, 20.0f),
+                                    std::clamp(p.Phase, 0, 4)};
+}
+
+void TDCDMOChorus::Prepare(int32_t sampleRate, int channels) {
+    sampleRate_ = sampleRate;
+    channels_ = channels;
+    // The longest delay plus the full swing, and a frame for the interpolation.
+    const auto length = size_t(std::ceil((20 + kSwingMs) * sampleRate / 1000.0)) + 2;
+    for (std::vector<float>& line : lines_)
+        line.assign(length, 0.0f);
+    writePosition_ = 0;
+    phase_ = 0;
+}
+
+// -1..1 over one cycle.
+double TDCDMOChorus::Oscillator(double cycles) const {
+    cycles -= std::floor(cycles);
+    if (parameters_.Waveform == 0)
+        return 1 - 4 * std::fabs(cycles - 0.5);
+    return std::sin(2 * std::numbers::pi * cycles);
+}
+
+void TDCDMOChorus::ProcessFrames(float* samples, int32_t frames) {
+    const double wet = parameters_.WetDryMix / 100.0;
+    const double feedback = parameters_.Feedback / 100.0;
+    const double framesPerMs = sampleRate_ / 1000.0;
+    const double swing = parameters_.Depth / 100.0 * kSwingMs * framesPerMs;
+    const double base = parameters_.Delay * framesPerMs;
+    const double step = parameters_.Frequency / sampleRate_;
+    const double rightOffset = (parameters_.Phase - 2) * 0.25;
+    const auto length = int32_t(lines_[0].size());
+    for (int32_t f = 0; f < frames; ++f) {
+        for (int c = 0; c < channels_; ++c) {
+            float& sample = samples[size_t(f) * channels_ + c];
+            const double lfo = Oscillator(phase_ + (c == 1 ? rightOffset : 0));
+            // At least one frame back, so the read never meets the write.
+            const double delay = std::max(1.0, base + swing * (lfo + 1) / 2);
+            double read = writePosition_ - delay;
+            if (read < 0)
+                read += length;
+            const auto whole = int32_t(read);
+            const double fraction = read - whole;
+            const std::vector<float>& line = lines_[size_t(c)];
+            const double delayed = line[size_t(whole)] * (1 - fraction) + line[size_t((whole + 1) % length)] * fraction;
+            lines_[size_t(c)][size_t(writePosition_)] = float(sample + delayed * feedback);
+            sample = float(sample * (1 - wet) + delayed * wet);
+        }
+        writePosition_ = writePosition_ + 1 >= length ? 0 : writePosition_ + 1;
+        phase_ += step;
+        if (phase_ >= 1)
+            phase_ -= 1;
+    }
+}
+
+} // namespace tq

@@ -1,0 +1,44 @@
+#include "engine/dsp/TrueBass.h"
+
+#include <cmath>
+
+namespace tq {
+
+TDCTrueBass::TDCTrueBass() { SetFrequency(frequency_); }
+
+void TDCTrueBass::SetFrequency(int32_t hertz) {
+    frequency_ = std::clamp(hertz, 0, sampleRate_ / 2);
+    g_ = double(SvfCoefficient(frequency_, sampleRate_));
+}
+
+template <class L> void TDCTrueBass::ProcessBlock(uint8_t* data, int32_t frames, int channels) {
+    const int stride = channels * L::kBytes;
+    for (int c = 0; c < channels; ++c) {
+        const double volume = volume_.For(c, Seperate());
+        TSvfState& state = state_[c];
+        uint8_t* p = data + c * L::kBytes;
+        for (int32_t f = 0; f < frames; ++f, p += stride) {
+            const double x = L::ReadWork(p);
+            const double bass = SvfStep(state, g_, x).lp * volume / 400;
+            if constexpr (L::kIsFloat)
+                L::WriteRaw(p, x + bass);
+            else if constexpr (L::kBytes == 4)
+                Write32(p, ClipInt32(int64_t(Read32(p)) + std::lrint(bass) * 32768));
+            else
+                L::WriteRaw(p, x + double(std::lrint(bass)));
+        }
+    }
+}
+
+void TDCTrueBass::Process(uint8_t* buffer, int32_t size, int32_t sampleRate, uint8_t bits, uint8_t channels,
+                          bool isFloat) {
+    if (sampleRate != sampleRate_) {
+        sampleRate_ = std::max(sampleRate, 1);
+        SetFrequency(frequency_);
+    }
+    CutIntoBlocks(buffer, size, bits, channels, [&](uint8_t* data, int32_t frames) {
+        DispatchLayout(LayoutOf(bits, isFloat), [&]<class L>(L) { ProcessBlock<L>(data, frames, channels); });
+    });
+}
+
+} // namespace tq
