@@ -9,6 +9,7 @@ namespace {
 // Mutually prime lengths at 44100 Hz, so the echoes do not pile up.
 constexpr std::array<int, TDCDMOWavesReverb::kLines> kTunings{1433, 1601, 1867, 2053};
 constexpr double kWetLevel = 0.25;
+constexpr double kMaxDamping = 0.7;
 
 double DecibelsToGain(double decibels) { return std::pow(10.0, decibels / 20); }
 
@@ -30,17 +31,16 @@ void TDCDMOWavesReverb::Prepare(int32_t sampleRate, int channels) {
     }
 }
 
-// Per line: the gain that loses 60 dB over the reverb time at low frequencies, and a
-// one-pole low-pass whose Nyquist gain makes the high frequencies decay over the shorter
-// time.
+// Per line: the gain that loses 60 dB over the reverb time, and a one-pole low-pass in the
+// loop that damps the high frequencies the more, the smaller their time ratio is. The pole
+// stays well below 1, so even the lowest ratio leaves a tail.
 void TDCDMOWavesReverb::UpdateDecay() {
     const double seconds = parameters_.ReverbTime / 1000.0;
+    const double pole = kMaxDamping * (1 - parameters_.HighFreqRTRatio);
     for (TLine& line : lines_) {
         const double delaySeconds = double(line.values.size()) / sampleRate_;
-        const double low = std::pow(10.0, -3 * delaySeconds / seconds);
-        const double high = std::pow(10.0, -3 * delaySeconds / (seconds * parameters_.HighFreqRTRatio));
-        line.pole = (low - high) / (low + high);
-        line.gain = low * (1 - line.pole);
+        line.pole = pole;
+        line.gain = std::pow(10.0, -3 * delaySeconds / seconds) * (1 - pole);
     }
 }
 

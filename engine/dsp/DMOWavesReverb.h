@@ -14,9 +14,9 @@ struct TWavesReverbParameters {
     float HighFreqRTRatio = 0.001f;  // 0.001..0.999
 };
 
-// A four-line feedback delay network: each line decays by 60 dB over ReverbTime, its
-// high frequencies over ReverbTime × HighFreqRTRatio. The dry signal passes at the input
-// gain; the reverb is added at ReverbMix.
+// A four-line feedback delay network: the tail decays by 60 dB over ReverbTime, its high
+// frequencies faster as HighFreqRTRatio falls. The dry signal passes at the input gain;
+// the reverb is added at ReverbMix.
 class TDCDMOWavesReverb : public TDCDMOBaseFilter {
 public:
     static constexpr int kLines = 4;
