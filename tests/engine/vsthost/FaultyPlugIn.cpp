@@ -1,0 +1,130 @@
+// A plug-in that misbehaves in the way FAULT_KIND names (see FaultyPlugIn.h).
+
+#include "FaultyPlugIn.h"
+#include "vst2/Vst2.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using vst2::TEffect;
+using vst2::TIntPtr;
+
+constexpr int kWideChannels = 64;
+
+TEffect record{};
+vst2::THostCallback hostCallback = nullptr;
+TCreationAnswers answers{};
+int shellCount = 0;
+
+TIntPtr Dispatcher(TEffect*, int32_t opcode, int32_t index, TIntPtr, void* ptr, float) {
+    if (FAULT_KIND == kNoMagic)
+        std::abort(); // nothing may call a record without its magic
+    if (FAULT_KIND == kThrowing && opcode != vst2::kEffClose)
+        throw std::runtime_error("plug-in failure");
+    if (opcode == vst2::kEffShellGetNextPlugin) {
+        const std::string name = FAULT_KIND == kShellEndless ? "Sub" + std::to_string(shellCount++) : "Same";
+        std::strcpy(static_cast<char*>(ptr), name.c_str());
+        return 1;
+    }
+    if (FAULT_KIND == kQuirky && opcode == vst2::kEffEditGetRect) {
+        *static_cast<vst2::TRect**>(ptr) = nullptr;
+        return 1;
+    }
+    if (FAULT_KIND == kQuirky && opcode == vst2::kEffGetVendorString) {
+        std::strcpy(static_cast<char*>(ptr), "Made by WuSiK");
+        return 1;
+    }
+    if (FAULT_KIND == kQuirky && opcode == vst2::kEffGetParamName) {
+        std::memset(ptr, 'A' + index, 256); // fills the whole buffer, no terminating zero
+        return 0;
+    }
+    return 0;
+}
+
+// Output channel c is input channel c plus every input beyond the second, so silent extra
+// inputs leave the first two channels as they came.
+void ProcessWide(float** inputs, float** outputs, int32_t frames, bool add) {
+    for (int32_t n = 0; n < frames; ++n) {
+        float extra = 0;
+        for (int c = 2; c < record.NumInputs; ++c)
+            extra += inputs[c][n];
+        for (int c = 0; c < record.NumOutputs; ++c) {
+            const float value = inputs[c][n] * (FAULT_KIND == kAccumulateOnly ? 2.0f : 1.0f) + extra;
+            outputs[c][n] = add ? outputs[c][n] + value : value;
+        }
+    }
+}
+
+void Process(TEffect*, float** inputs, float** outputs, int32_t frames) {
+    if (FAULT_KIND == kThrowing)
+        throw std::runtime_error("process failure");
+    ProcessWide(inputs, outputs, frames, true);
+}
+
+void ProcessReplacing(TEffect*, float** inputs, float** outputs, int32_t frames) {
+    if (FAULT_KIND == kThrowing)
+        throw std::runtime_error("process failure");
+    ProcessWide(inputs, outputs, frames, false);
+}
+
+void SetParameter(TEffect*, int32_t, float) {
+    if (FAULT_KIND == kThrowing)
+        throw std::runtime_error("parameter failure");
+}
+
+float GetParameter(TEffect*, int32_t) {
+    if (FAULT_KIND == kThrowing)
+        throw std::runtime_error("parameter failure");
+    return 0.5f;
+}
+
+void AskHostWhileCreating() {
+    auto ask = [](int32_t opcode, int32_t index = 0, void* ptr = nullptr) {
+        return hostCallback(&record, opcode, index, 0, ptr, 0.0f);
+    };
+    char sendEvents[] = "sendVstEvents";
+    answers.Version = ask(vst2::kHostVersion);
+    answers.SampleRate = ask(vst2::kHostGetSampleRate);
+    answers.BlockSize = ask(vst2::kHostGetBlockSize);
+    answers.CanDoNull = ask(vst2::kHostCanDo);
+    answers.CanDoSendEvents = ask(vst2::kHostCanDo, 0, sendEvents);
+    answers.PinConnected = ask(vst2::kHostPinConnected);
+    answers.ProcessLevel = ask(vst2::kHostGetCurrentProcessLevel);
+    answers.UnknownOpcode = ask(5);
+}
+
+[[maybe_unused]] TEffect* Create(vst2::THostCallback host) {
+    hostCallback = host;
+    shellCount = 0;
+    record = TEffect{};
+    record.Magic = FAULT_KIND == kNoMagic ? vst2::FourChars('N', 'o', 'p', 'e') : vst2::kEffectMagic;
+    record.Dispatcher = Dispatcher;
+    record.Process = Process;
+    record.SetParameter = SetParameter;
+    record.GetParameter = GetParameter;
+    record.NumParams = 2;
+    record.NumInputs = FAULT_KIND == kWideIo ? kWideChannels : 2;
+    record.NumOutputs = FAULT_KIND == kWideIo ? kWideChannels : 2;
+    record.Flags = FAULT_KIND == kAccumulateOnly ? 0 : vst2::kFlagCanReplacing;
+    record.ProcessReplacing = FAULT_KIND == kAccumulateOnly ? nullptr : ProcessReplacing;
+    record.UniqueId = (FAULT_KIND == kShellRepeating || FAULT_KIND == kShellEndless) ? 0 : 42;
+    if (FAULT_KIND == kQuirky)
+        AskHostWhileCreating();
+    return &record;
+}
+
+} // namespace
+
+#if FAULT_EXPORTS_ENTRY
+extern "C" __attribute__((visibility("default"))) TEffect* VSTPluginMain(vst2::THostCallback host) {
+    return Create(host);
+}
+#endif
+
+extern "C" __attribute__((visibility("default"))) const TCreationAnswers* CreationAnswers() { return &answers; }
+
+extern "C" __attribute__((visibility("default"))) int ShellCount() { return shellCount; }
