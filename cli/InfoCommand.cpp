@@ -1,0 +1,64 @@
+#include "cli/InfoCommand.h"
+
+#include "cli/CodecJob.h"
+#include "cli/Commands.h"
+#include "engine/codec/BackEnd.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace tq::cli {
+namespace {
+
+// "hh:mm:ss.mmm"
+std::string DurationText(int64_t frames, int32_t rate) {
+    const int64_t millis = rate > 0 ? frames * 1000 / rate : 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2d:%.2d:%.2d.%.3d", static_cast<int>(millis / 3600000),
+                  static_cast<int>(millis / 60000 % 60), static_cast<int>(millis / 1000 % 60),
+                  static_cast<int>(millis % 1000));
+    return text;
+}
+
+} // namespace
+
+// tonequill-cli info FILE: what the editor makes of a file.
+int RunInfo(const std::vector<std::string>& args) {
+    if (args.size() != 1) {
+        PrintError("usage: tonequill-cli info FILE");
+        return kExitFailed;
+    }
+    TCodecJob job;
+    auto codec = job.MakeCodec();
+    TtqAudiodata data;
+    if (const int code = job.Open(*codec, args[0], data); code != kExitOk)
+        return code;
+    const int64_t frames = SampleCount(data);
+    std::printf("File: %s\n", args[0].c_str());
+    std::printf("Format: %s\n", data.FormatName.c_str());
+    if (codec->CodecType == TCodecType::ctWaveZovure)
+        std::printf("Description: %s\n", codec->readConverter.FormatIn.Describe().c_str());
+    std::printf("Codec type: %s\n", CodecTypeName(codec->CodecType));
+    std::printf("Channels: %d\n", codec->SourceChannels);
+    std::printf("Document channels: %d\n", Channels(data));
+    std::printf("Sample rate: %d\n", data.SampleRate);
+    std::printf("Frames: %lld\n", static_cast<long long>(frames));
+    std::printf("Duration: %s\n", DurationText(frames, data.SampleRate).c_str());
+    const std::pair<const char*, const std::string*> tags[] = {
+        {"Title", &codec->Title},         {"Album", &codec->Album},         {"Artist", &codec->Artist},
+        {"Genre", &codec->Genre},         {"Track", &codec->Track},         {"Year", &codec->Year},
+        {"Composer", &codec->Composer},   {"Copyright", &codec->Copyright}, {"Language", &codec->Language},
+        {"Link", &codec->Link},           {"Comment", &codec->Comment}};
+    bool anyTag = false;
+    for (const auto& [name, value] : tags) {
+        if (value->empty())
+            continue;
+        std::printf("Tag %s: %s\n", name, value->c_str());
+        anyTag = true;
+    }
+    if (!anyTag)
+        std::printf("Tags: none\n");
+    return kExitOk;
+}
+
+} // namespace tq::cli

@@ -1,0 +1,100 @@
+#include "engine/codec/Codec.h"
+
+#include "engine/diagnostics/EventLog.h"
+#include "engine/diagnostics/Trace.h"
+#include "engine/shell/Stamps.h"
+
+namespace tq {
+namespace {
+
+constexpr const char* kStoreExtension = ".wfc";
+
+} // namespace
+
+Tcodec::Tcodec(std::filesystem::path tempFolder) : tempFolder_(std::move(tempFolder)) {
+    const std::string name = UniqueStampName("File", kStoreExtension, tempFolder_);
+    TempName = name.substr(0, name.size() - std::char_traits<char>::length(kStoreExtension));
+}
+
+Tcodec::~Tcodec() {
+    store_.reset();
+    std::error_code error;
+    const auto path = StorePath();
+    if (!std::filesystem::exists(path, error))
+        return;
+    if (std::filesystem::remove(path, error))
+        AddLine("Deleting file: " + path.string());
+    else
+        AddLine("CAN NOT Delete file: " + path.string());
+}
+
+std::filesystem::path Tcodec::StorePath() const { return tempFolder_ / (TempName + kStoreExtension); }
+
+std::unique_ptr<TtqFileStream> Tcodec::TakeStore() { return std::move(store_); }
+
+void Tcodec::CreateStore() {
+    store_ = CreateEmptyStore(StorePath());
+    DocData.Store = store_.get();
+}
+
+void Tcodec::DeleteStore() {
+    store_.reset();
+    DocData.Store = nullptr;
+    std::error_code error;
+    std::filesystem::remove(StorePath(), error);
+}
+
+void Tcodec::Show(const std::string& message) const {
+    if (ShowMessage)
+        ShowMessage(message);
+    else
+        AddLine(message);
+}
+
+void Tcodec::SetPCMTarget(int channels, uint32_t rate) {
+    readConverter.FormatOut = PcmFormat(channels, rate, 16);
+    writeConverter.FormatOut = readConverter.FormatOut;
+    formatChosen_ = false;
+}
+
+TtqAudiodata Tcodec::NewDocument(int channels, uint32_t rate) {
+    readConverter.FormatIn = PcmFormat(channels, rate, 16);
+    SetPCMTarget(channels, rate);
+    CodecType = TCodecType::ctWaveZovure;
+    SourceChannels = channels;
+    DocData.ChannelMode = channels == 2 ? 1 : 0;
+    DocData.SampleRate = static_cast<int32_t>(rate);
+    DocData.BitsPerSample = 16;
+    DocData.FormatName = "(WAVE) PCM";
+    CreateStore();
+    return DocData;
+}
+
+bool Tcodec::PrepareInput() {
+    fileFormat_ = FindFileFormat(FileName);
+    reader_.reset();
+    if (FileName.empty() || !fileFormat_)
+        return false;
+    reader_ = fileFormat_->MakeReader();
+    return reader_->Open(FileName);
+}
+
+void Tcodec::ReportDecodeFailure() {
+    Show("Can not decode the file \"" + FileName.string() + "\"");
+    DocData.Store = nullptr;
+}
+
+void Tcodec::LoadFile(TProgressSink& progress, TtqAudiodata& data) {
+    Trace("Tcodec.LoadFile");
+    const TFileFormat* format = FindFileFormat(FileName);
+    if (format) {
+        int result = format->ConversionChainFirst ? DecodeViaACM(progress) : kDecodeFailed;
+        if (result == kDecodeFailed)
+            result = DecodeWithReader(progress);
+        if (result == kDecodeFailed)
+            ReportDecodeFailure();
+    }
+    data = DocData;
+}
+
+} // namespace tq

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine/codec/AudioConvertor.h"
+#include "engine/codec/CodecType.h"
+#include "engine/codec/FileFormats.h"
+#include "engine/document/Audiodata.h"
+#include "engine/shell/ProgressSink.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tq {
+
+// Results of the decode routines.
+inline constexpr int kDecodeOk = 0;
+inline constexpr int kDecodeFailed = 1;
+inline constexpr int kDecodeCancelled = 2;
+
+// The per-document codec module: decodes a file into the document's sample store and
+// encodes the store back into a file. It owns the store file and deletes it when it is
+// destroyed.
+class Tcodec {
+public:
+    // The store file will lie in tempFolder, named TempName + ".wfc".
+    explicit Tcodec(std::filesystem::path tempFolder);
+    ~Tcodec();
+    Tcodec(const Tcodec&) = delete;
+    Tcodec& operator=(const Tcodec&) = delete;
+
+    std::filesystem::path FileName;
+    TtqAudiodata DocData;
+    TtqAudiodata SaveData;
+    TCodecType CodecType = TCodecType::ctWaveZovure;
+    std::string TempName;
+    bool Aborted = false;
+    std::string Title, Album, Artist, Genre, Track, Year, Composer, Copyright, Language, Link, Comment;
+    bool TagsModified = false;
+    TdeAudioConvertor readConverter;
+    TdeAudioConvertor writeConverter;
+    // Channels of the source before it became the document model (for "info").
+    int SourceChannels = 0;
+    // Where the module's messages go: a message box in the editor, stderr in the tool.
+    std::function<void(const std::string&)> ShowMessage;
+
+    // Decodes FileName into a new store and copies DocData into data. On failure or
+    // cancel data.Store is empty and no store file is left behind.
+    void LoadFile(TProgressSink& progress, TtqAudiodata& data);
+    // Chooses the decoder by extension and asks it whether it can decode the file.
+    bool PrepareInput();
+    // "Can not decode the file "<path>"", and no store.
+    void ReportDecodeFailure();
+    int DecodeViaACM(TProgressSink& progress);
+    int DecodeWithReader(TProgressSink& progress);
+    int PumpToStore(TProgressSink& progress);
+    void SetPCMTarget(int channels, uint32_t rate);
+
+    // Writes the document described by data to FileName in the format of CodecType.
+    // The existing file is replaced only once the new one is complete.
+    bool SaveFile(const TtqAudiodata& data, TProgressSink& progress);
+    // The chooser's pick for WAVE saves: written as chosen.
+    void ChooseWaveFormat(const TdeWaveFormat& format);
+
+    // A new, empty document of channels and rate, 16-bit PCM.
+    TtqAudiodata NewDocument(int channels, uint32_t rate);
+
+    std::filesystem::path StorePath() const;
+    // Hands the store stream to the document, which frees it; the file stays ours.
+    std::unique_ptr<TtqFileStream> TakeStore();
+
+private:
+    void CreateStore();
+    void DeleteStore();
+    void Show(const std::string& message) const;
+    TdeWaveFormat WaveTargetFormat(int channels, uint32_t rate) const;
+    bool SaveWave(const TtqAudiodata& data, TProgressSink& progress);
+
+    std::filesystem::path tempFolder_;
+    std::unique_ptr<TtqFileStream> store_;
+    const TFileFormat* fileFormat_ = nullptr;
+    std::unique_ptr<TSourceReader> reader_;
+    bool formatChosen_ = false;
+};
+
+} // namespace tq

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine/codec/WaveFormat.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tq {
+
+// Flags of a block handed to a conversion: the first block, a block in the middle,
+// the last block.
+inline constexpr uint32_t kConvertStart = 0x1;
+inline constexpr uint32_t kConvertBlockAligned = 0x2;
+inline constexpr uint32_t kConvertEnd = 0x4;
+
+// One conversion stream between two formats.
+class TBlockConverter {
+public:
+    virtual ~TBlockConverter() = default;
+    // Converts what it can and replaces out with the result. Input that does not fill a
+    // whole block waits for the next call; the last block (kConvertEnd) finishes it.
+    virtual void Convert(const uint8_t* data, size_t size, uint32_t flags, std::vector<uint8_t>& out) = 0;
+};
+
+// A converter that works in whole input blocks (frames, ADPCM blocks, GSM pairs). The
+// first call (kConvertStart) forgets what an earlier stream left behind.
+class TFramedConverter : public TBlockConverter {
+public:
+    void Convert(const uint8_t* data, size_t size, uint32_t flags, std::vector<uint8_t>& out) final;
+
+protected:
+    explicit TFramedConverter(size_t inputBlock) : inputBlock_(inputBlock) {}
+    size_t InputBlock() const { return inputBlock_; }
+    // Appends the conversion of count whole input blocks.
+    virtual void ConvertBlocks(const uint8_t* data, size_t count, std::vector<uint8_t>& out) = 0;
+    // Appends the conversion of the last, partial block (1 to InputBlock()-1 bytes).
+    virtual void ConvertTail(const uint8_t* data, size_t size, std::vector<uint8_t>& out) = 0;
+    // Called at kConvertStart so that a stream restarts from a clean state.
+    virtual void Restart() {}
+    // Called at kConvertEnd after the tail, for converters that hold output back.
+    virtual void Finish(std::vector<uint8_t>&) {}
+
+private:
+    size_t inputBlock_;
+    std::vector<uint8_t> pending_;
+};
+
+// One encoding of the table: what the conversion back end knows about it.
+class TEncoding {
+public:
+    virtual ~TEncoding() = default;
+    virtual uint16_t Tag() const = 0;
+    // The short name ("IMA ADPCM") that FormatName and Describe show.
+    virtual const char* TagName() const = 0;
+    // Whether the fields of a record are safe to convert: a record whose block align,
+    // extra bytes or channels this encoding cannot handle is "not convertible".
+    virtual bool Valid(const TdeWaveFormat& format) const = 0;
+    // The text after "tag name: ".
+    virtual std::string Details(const TdeWaveFormat& format) const;
+    // The PCM a record of this encoding decodes to.
+    virtual TdeWaveFormat DecodesTo(const TdeWaveFormat& format) const;
+    // Linear encodings (PCM, IEEE float) convert among each other directly.
+    virtual bool Linear() const { return false; }
+    virtual std::unique_ptr<TBlockConverter> OpenDecoder(const TdeWaveFormat& format) const = 0;
+    virtual std::unique_ptr<TBlockConverter> OpenEncoder(const TdeWaveFormat& format) const = 0;
+    // This encoding at channels and rate, or nothing when it cannot take them. like is
+    // the record being adapted, so that a setting such as a bit rate can carry over.
+    virtual std::optional<TdeWaveFormat> Make(const TdeWaveFormat& like, int channels, uint32_t rate) const = 0;
+};
+
+// Little-endian helpers for the codecs.
+inline int16_t Read16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
+inline void Append16(std::vector<uint8_t>& out, int16_t value) {
+    out.push_back(static_cast<uint8_t>(value & 0xFF));
+    out.push_back(static_cast<uint8_t>((static_cast<uint16_t>(value) >> 8) & 0xFF));
+}
+
+// Rates the formats are offered at; any rate within the limits opens.
+inline constexpr uint32_t kMinRate = 1;
+inline constexpr uint32_t kMaxRate = 1536000;
+inline constexpr int kMaxChannels = 64;
+
+} // namespace tq

@@ -1,0 +1,225 @@
+#include "engine/codec/ImaAdpcm.h"
+
+#include "engine/codec/Encodings.h"
+
+#include <algorithm>
+
+namespace tq {
+namespace {
+
+constexpr int kStepSizes[89] = {
+    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
+    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
+    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
+    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
+    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
+    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+constexpr int kIndexSteps[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
+constexpr int kMaxStepIndex = 88;
+constexpr int kMaxImaChannels = 8;
+
+// One channel's predictor; the decoder and the encoder move it the same way.
+struct TImaState {
+    int Predictor = 0;
+    int Index = 0;
+
+    int16_t Apply(int nibble) {
+        int step = kStepSizes[Index];
+        int difference = step >> 3;
+        if (nibble & 4)
+            difference += step;
+        if (nibble & 2)
+            difference += step >> 1;
+        if (nibble & 1)
+            difference += step >> 2;
+        Predictor += (nibble & 8) ? -difference : difference;
+        Predictor = std::clamp(Predictor, -32768, 32767);
+        Index = std::clamp(Index + kIndexSteps[nibble & 7], 0, kMaxStepIndex);
+        return static_cast<int16_t>(Predictor);
+    }
+
+    int Encode(int sample) {
+        const int step = kStepSizes[Index];
+        int difference = sample - Predictor;
+        int nibble = 0;
+        if (difference < 0) {
+            nibble = 8;
+            difference = -difference;
+        }
+        if (difference >= step) {
+            nibble |= 4;
+            difference -= step;
+        }
+        if (difference >= step >> 1) {
+            nibble |= 2;
+            difference -= step >> 1;
+        }
+        if (difference >= step >> 2)
+            nibble |= 1;
+        Apply(nibble);
+        return nibble;
+    }
+};
+
+int HeaderBytes(int channels) { return 4 * channels; }
+
+class TImaDecoder final : public TFramedConverter {
+public:
+    TImaDecoder(int channels, int blockAlign, int samplesPerBlock)
+        : TFramedConverter(static_cast<size_t>(blockAlign)), channels_(channels), samplesPerBlock_(samplesPerBlock),
+          frames_(static_cast<size_t>(samplesPerBlock * channels)) {}
+
+protected:
+    void ConvertBlocks(const uint8_t* data, size_t count, std::vector<uint8_t>& out) override {
+        for (size_t i = 0; i < count; ++i, data += InputBlock())
+            Decode(data, InputBlock(), out);
+    }
+    void ConvertTail(const uint8_t* data, size_t size, std::vector<uint8_t>& out) override { Decode(data, size, out); }
+
+private:
+    void Decode(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+        const size_t frames = DecodeImaBlock(data, size, channels_, samplesPerBlock_, frames_.data());
+        for (size_t i = 0; i < frames * static_cast<size_t>(channels_); ++i)
+            Append16(out, frames_[i]);
+    }
+
+    int channels_;
+    int samplesPerBlock_;
+    std::vector<int16_t> frames_;
+};
+
+class TImaEncoder final : public TFramedConverter {
+public:
+    TImaEncoder(int channels, int blockAlign, int samplesPerBlock)
+        : TFramedConverter(static_cast<size_t>(samplesPerBlock * channels * 2)), channels_(channels),
+          blockAlign_(blockAlign), samplesPerBlock_(samplesPerBlock),
+          frames_(static_cast<size_t>(samplesPerBlock * channels)) {
+        Restart();
+    }
+
+protected:
+    void Restart() override { stepIndex_.assign(static_cast<size_t>(channels_), 0); }
+    void ConvertBlocks(const uint8_t* data, size_t count, std::vector<uint8_t>& out) override {
+        for (size_t i = 0; i < count; ++i, data += InputBlock())
+            Encode(data, InputBlock(), out);
+    }
+    // The last partial block is padded with silence rather than dropped.
+    void ConvertTail(const uint8_t* data, size_t size, std::vector<uint8_t>& out) override { Encode(data, size, out); }
+
+private:
+    void Encode(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+        std::fill(frames_.begin(), frames_.end(), 0);
+        for (size_t i = 0; i < size / 2; ++i)
+            frames_[i] = Read16(data + 2 * i);
+        const size_t start = out.size();
+        out.resize(start + static_cast<size_t>(blockAlign_));
+        EncodeImaBlock(frames_.data(), channels_, samplesPerBlock_, stepIndex_.data(), out.data() + start);
+    }
+
+    int channels_;
+    int blockAlign_;
+    int samplesPerBlock_;
+    std::vector<int16_t> frames_;
+    std::vector<int> stepIndex_;
+};
+
+class TImaAdpcmEncoding final : public TEncoding {
+public:
+    uint16_t Tag() const override { return kTagImaAdpcm; }
+    const char* TagName() const override { return "IMA ADPCM"; }
+
+    bool Valid(const TdeWaveFormat& format) const override {
+        const int channels = format.Channels();
+        if (format.BitsPerSample() != 4 || channels > kMaxImaChannels)
+            return false;
+        const int samples = ImaSamplesPerBlock(channels, format.BlockAlign());
+        if (samples == 0)
+            return false;
+        return format.IsExtensible() || format.ExtraSize() < 2 || format.Extra16(0) == samples;
+    }
+    std::unique_ptr<TBlockConverter> OpenDecoder(const TdeWaveFormat& format) const override {
+        return std::make_unique<TImaDecoder>(format.Channels(), format.BlockAlign(),
+                                             ImaSamplesPerBlock(format.Channels(), format.BlockAlign()));
+    }
+    std::unique_ptr<TBlockConverter> OpenEncoder(const TdeWaveFormat& format) const override {
+        return std::make_unique<TImaEncoder>(format.Channels(), format.BlockAlign(),
+                                             ImaSamplesPerBlock(format.Channels(), format.BlockAlign()));
+    }
+    std::optional<TdeWaveFormat> Make(const TdeWaveFormat&, int channels, uint32_t rate) const override {
+        if (channels < 1 || channels > 2)
+            return std::nullopt;
+        // 256 bytes a channel up to 11025 Hz, doubled with each doubling of the rate.
+        const int blockAlign = 256 * channels * std::clamp(static_cast<int>(rate / 11025), 1, 4);
+        const int samples = ImaSamplesPerBlock(channels, blockAlign);
+        TdeWaveFormat format;
+        format.SetFormatTag(kTagImaAdpcm);
+        format.SetChannels(static_cast<uint16_t>(channels));
+        format.SetSamplesPerSec(rate);
+        format.SetBlockAlign(static_cast<uint16_t>(blockAlign));
+        format.SetBitsPerSample(4);
+        format.SetAvgBytesPerSec(static_cast<uint32_t>(static_cast<uint64_t>(rate) * blockAlign / samples));
+        format.SetExtraSize(2);
+        format.SetExtra16(0, static_cast<uint16_t>(samples));
+        return format;
+    }
+};
+
+} // namespace
+
+int ImaSamplesPerBlock(int channels, int blockAlign) {
+    if (channels < 1 || blockAlign <= HeaderBytes(channels) || (blockAlign - HeaderBytes(channels)) % (4 * channels))
+        return 0;
+    return (blockAlign - HeaderBytes(channels)) * 2 / channels + 1;
+}
+
+size_t DecodeImaBlock(const uint8_t* block, size_t size, int channels, int samplesPerBlock, int16_t* out) {
+    const auto header = static_cast<size_t>(HeaderBytes(channels));
+    if (size < header)
+        return 0;
+    const auto groupBytes = static_cast<size_t>(4 * channels);
+    const size_t frames = std::min(static_cast<size_t>(samplesPerBlock), 1 + (size - header) / groupBytes * 8);
+    TImaState states[kMaxImaChannels];
+    for (int c = 0; c < channels; ++c) {
+        const uint8_t* h = block + 4 * c;
+        states[c].Predictor = Read16(h);
+        states[c].Index = std::min(static_cast<int>(h[2]), kMaxStepIndex);
+        out[c] = static_cast<int16_t>(states[c].Predictor);
+    }
+    for (size_t frame = 1; frame < frames; ++frame) {
+        const size_t group = (frame - 1) / 8;
+        const size_t within = (frame - 1) % 8;
+        for (int c = 0; c < channels; ++c) {
+            const uint8_t byte = block[header + group * groupBytes + static_cast<size_t>(4 * c) + within / 2];
+            const int nibble = (within % 2) ? byte >> 4 : byte & 0x0F;
+            out[frame * static_cast<size_t>(channels) + static_cast<size_t>(c)] = states[c].Apply(nibble);
+        }
+    }
+    return frames;
+}
+
+void EncodeImaBlock(const int16_t* in, int channels, int samplesPerBlock, int* stepIndex, uint8_t* block) {
+    const auto header = static_cast<size_t>(HeaderBytes(channels));
+    const auto groupBytes = static_cast<size_t>(4 * channels);
+    for (int c = 0; c < channels; ++c) {
+        TImaState state{in[c], stepIndex[c]};
+        uint8_t* h = block + 4 * c;
+        h[0] = static_cast<uint8_t>(static_cast<uint16_t>(in[c]) & 0xFF);
+        h[1] = static_cast<uint8_t>(static_cast<uint16_t>(in[c]) >> 8);
+        h[2] = static_cast<uint8_t>(state.Index);
+        h[3] = 0;
+        for (int frame = 1; frame < samplesPerBlock; ++frame) {
+            const auto position = static_cast<size_t>(frame - 1);
+            const int nibble = state.Encode(in[static_cast<size_t>(frame * channels + c)]);
+            uint8_t& byte = block[header + position / 8 * groupBytes + static_cast<size_t>(4 * c) + position % 8 / 2];
+            byte = (position % 2) ? static_cast<uint8_t>(byte | (nibble << 4)) : static_cast<uint8_t>(nibble);
+        }
+        stepIndex[c] = state.Index;
+    }
+}
+
+const TEncoding& ImaAdpcmEncoding() {
+    static const TImaAdpcmEncoding encoding;
+    return encoding;
+}
+
+} // namespace tq
