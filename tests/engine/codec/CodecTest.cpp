@@ -1,0 +1,306 @@
+#include "CodecSupport.h"
+
+#include "engine/codec/DocumentModel.h"
+#include "engine/codec/FormatChooser.h"
+#include "engine/diagnostics/EventLog.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace tq::test {
+namespace {
+
+std::string Le32(uint32_t value) {
+    std::string bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<char>(value >> (8 * i)));
+    return bytes;
+}
+
+// A WAVE file whose "fmt " chunk is padded to fmtSize bytes; dataSize overrides the
+// declared data length.
+std::string WaveBytes(const TdeWaveFormat& format, const std::string& data, size_t fmtSize = 0,
+                      uint32_t dataSize = UINT32_MAX) {
+    std::string fmt(reinterpret_cast<const char*>(format.Data()), format.StoredSize());
+    fmt.resize(std::max(fmt.size(), fmtSize), '\0');
+    std::string chunks = "fmt " + Le32(static_cast<uint32_t>(fmt.size())) + fmt + "data" +
+                         Le32(dataSize == UINT32_MAX ? static_cast<uint32_t>(data.size()) : dataSize) + data;
+    return "RIFF" + Le32(static_cast<uint32_t>(chunks.size() + 4)) + "WAVE" + chunks;
+}
+
+std::string Bytes(const std::vector<int16_t>& samples) {
+    return std::string(reinterpret_cast<const char*>(samples.data()), samples.size() * 2);
+}
+
+std::string Bytes(const std::vector<float>& samples) {
+    return std::string(reinterpret_cast<const char*>(samples.data()), samples.size() * 4);
+}
+
+class CodecModule : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EventLog().SetEnabled(true);
+        EventLog().Clear();
+    }
+    void TearDown() override { EventLog().SetEnabled(false); }
+
+    bool Logged(const std::string& line) const {
+        const auto lines = EventLog().Lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    TTempDir dir_;
+    std::filesystem::path temp_ = [this] {
+        std::filesystem::create_directory(dir_ / "Temp");
+        return dir_ / "Temp";
+    }();
+};
+
+TEST_F(CodecModule, BrokenOrForeignFilesGiveOneMessageNoDocumentAndNoStore) {
+    TdeWaveFormat unknown = PcmFormat(1, 8000);
+    unknown.SetFormatTag(0x1234);
+    const struct {
+        const char* Name;
+        std::string Bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"text", "hello, this is not audio"},
+        {"RIFF header only", "RIFF" + Le32(4) + "WAVE"},
+        {"no data chunk", WaveBytes(PcmFormat(1, 8000), "").substr(0, 36)},
+        {"unknown encoding", WaveBytes(unknown, std::string(400, 'x'))},
+        {"random bytes", std::string(4096, '\x5A')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto file = dir_ / "broken.wav";
+        WriteAll(file, c.Bytes);
+        TOpened opened(temp_);
+        opened.Load(file);
+        EXPECT_EQ(opened.Data.Store, nullptr);
+        ASSERT_EQ(opened.Messages.size(), 1u);
+        EXPECT_EQ(opened.Messages[0], "Can not decode the file \"" + file.string() + "\"");
+        EXPECT_EQ(StoreFilesIn(temp_), 0);
+    }
+}
+
+TEST_F(CodecModule, WhatTheRiffReaderRefusesTheGenericReaderOpens) {
+    const std::vector<int16_t> pcm = TestSignal(2, 3000);
+    const std::vector<float> floats = {0.5f, -0.25f, 1.5f, -1.0f};
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::string FormatName;
+        std::vector<int16_t> Expected;
+    } cases[] = {
+        {"600-byte fmt chunk, PCM", WaveBytes(PcmFormat(2, 44100), Bytes(pcm), 600), "(WAVE) PCM", pcm},
+        {"600-byte fmt chunk, float", WaveBytes(LinearFormat(2, 44100, 32, true), Bytes(floats), 600),
+         "(WAVE) IEEEFloat", {16384, -8192, 32767, -32768}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteAll(dir_ / "fallback.wav", c.Bytes);
+        TOpened opened(temp_);
+        opened.Load(dir_ / "fallback.wav");
+        ASSERT_NE(opened.Data.Store, nullptr);
+        EXPECT_TRUE(opened.Messages.empty());
+        EXPECT_EQ(opened.Codec.CodecType, TCodecType::ctWaveAC);
+        EXPECT_EQ(opened.Data.FormatName, c.FormatName);
+        EXPECT_EQ(StoreSamples(opened.Data), c.Expected);
+        EXPECT_TRUE(Logged("codec type: ctWaveAC"));
+    }
+}
+
+TEST_F(CodecModule, ATruncatedDataChunkOpensWhatIsThere) {
+    const std::vector<int16_t> pcm = TestSignal(2, 1000);
+    for (uint32_t declared : {100000u, 0xFFFFFFFFu}) {
+        WriteAll(dir_ / "cut.wav", WaveBytes(PcmFormat(2, 8000), Bytes(pcm), 0, declared));
+        TOpened opened(temp_);
+        opened.Load(dir_ / "cut.wav");
+        ASSERT_NE(opened.Data.Store, nullptr);
+        EXPECT_EQ(opened.Codec.CodecType, TCodecType::ctWaveZovure);
+        EXPECT_EQ(StoreSamples(opened.Data), pcm);
+        EXPECT_TRUE(Logged("codec type: ctWaveZovure"));
+    }
+}
+
+TEST_F(CodecModule, SurroundSourcesBecomeStereo16BitDocuments) {
+    // 5.1 at 24 bits: a full-scale front left and an LFE that must not reach the mix.
+    std::string data;
+    for (int frame = 0; frame < 100; ++frame)
+        for (int channel = 0; channel < 6; ++channel)
+            data += channel == 0 ? std::string("\xFF\xFF\x7F", 3) : channel == 3 ? std::string("\x00\x00\x80", 3)
+                                                                                 : std::string(3, '\0');
+    TdeWaveFormat format = LinearFormat(6, 48000, 24);
+    format.MakeExtensible(0x3F);
+    WriteAll(dir_ / "surround.wav", WaveBytes(format, data));
+    TOpened opened(temp_);
+    opened.Load(dir_ / "surround.wav");
+    ASSERT_NE(opened.Data.Store, nullptr);
+    EXPECT_EQ(opened.Data.ChannelMode, 1);
+    EXPECT_EQ(opened.Data.BitsPerSample, 16);
+    EXPECT_EQ(opened.Codec.SourceChannels, 6);
+    EXPECT_EQ(opened.Data.FormatName, "(WAVE) PCM (extensible)");
+    const auto samples = StoreSamples(opened.Data);
+    ASSERT_EQ(samples.size(), 200u);
+    EXPECT_EQ(samples[0], ToInt16(1.0 / (1 + std::sqrt(2.0)))); // front left, normalised with centre and back left
+    EXPECT_EQ(samples[1], 0);
+}
+
+TEST_F(CodecModule, CancelLeavesNoStoreFileAndNoMessage) {
+    const std::vector<int16_t> pcm = TestSignal(2, 44100 * 10);
+    const struct {
+        const char* Name;
+        std::string Bytes;
+    } cases[] = {
+        {"conversion chain", WaveBytes(PcmFormat(2, 44100), Bytes(pcm))},
+        {"generic reader", WaveBytes(PcmFormat(2, 44100), Bytes(pcm), 600)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteAll(dir_ / "long.wav", c.Bytes);
+        TOpened opened(temp_);
+        TRecordingProgress cancelAtOnce(1);
+        opened.Load(dir_ / "long.wav", cancelAtOnce);
+        EXPECT_EQ(opened.Data.Store, nullptr);
+        EXPECT_TRUE(opened.Messages.empty());
+        EXPECT_EQ(StoreFilesIn(temp_), 0);
+        EXPECT_EQ(cancelAtOnce.Steps, 1);
+    }
+}
+
+TEST_F(CodecModule, ExtensionsAreMatchedInLowerCaseAndUnknownOnesOpenNothing) {
+    WritePcm16(dir_ / "LOUD.WAV", 1, 8000, TestSignal(1, 100));
+    TOpened upper(temp_);
+    upper.Load(dir_ / "LOUD.WAV");
+    EXPECT_NE(upper.Data.Store, nullptr);
+
+    WritePcm16(dir_ / "other.xyz", 1, 8000, TestSignal(1, 100));
+    TOpened unknown(temp_);
+    unknown.Load(dir_ / "other.xyz");
+    EXPECT_EQ(unknown.Data.Store, nullptr);
+    EXPECT_TRUE(unknown.Messages.empty());
+}
+
+TEST_F(CodecModule, StoreFileLivesAsLongAsTheModule) {
+    WritePcm16(dir_ / "a.wav", 1, 8000, TestSignal(1, 100));
+    std::filesystem::path store;
+    {
+        TOpened opened(temp_);
+        opened.Load(dir_ / "a.wav");
+        store = opened.Codec.StorePath();
+        EXPECT_TRUE(std::filesystem::exists(store));
+        EXPECT_EQ(store.filename().string().rfind("File", 0), 0u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(store));
+    EXPECT_TRUE(Logged("Deleting file: " + store.string()));
+}
+
+TEST_F(CodecModule, AnEmptyDocumentSavesAValidWaveFile) {
+    Tcodec codec(temp_);
+    const TtqAudiodata data = codec.NewDocument(2, 44100);
+    codec.FileName = dir_ / "empty.wav";
+    TNoProgress none;
+    ASSERT_TRUE(codec.SaveFile(data, none));
+    EXPECT_EQ(std::filesystem::file_size(dir_ / "empty.wav"), 44u);
+    EXPECT_EQ(RunCommand("soxi -s " + Quoted(dir_ / "empty.wav")).Output, "0\n");
+    EXPECT_TRUE(Logged("File " + (dir_ / "empty.wav").string() + " saved"));
+    TOpened reopened(temp_);
+    reopened.Load(dir_ / "empty.wav");
+    ASSERT_NE(reopened.Data.Store, nullptr);
+    EXPECT_EQ(reopened.Data.Store->Size(), 0);
+}
+
+TEST_F(CodecModule, AFailedOrCancelledSaveLeavesTheExistingFileAlone) {
+    WritePcm16(dir_ / "source.wav", 2, 44100, TestSignal(2, 44100 * 5));
+    const auto target = dir_ / "target.wav";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt == 0 ? "format that cannot be reached" : "cancelled");
+        WriteAll(target, "precious");
+        TOpened opened(temp_);
+        opened.Load(dir_ / "source.wav");
+        opened.Codec.FileName = target;
+        TRecordingProgress cancelAtOnce(attempt == 0 ? -1 : 1);
+        if (attempt == 0)
+            opened.Codec.ChooseWaveFormat(PcmFormat(2, 48000)); // no resampling in the chain
+        EXPECT_FALSE(opened.Codec.SaveFile(opened.Data, cancelAtOnce));
+        EXPECT_EQ(std::string(ReadAll(target).data(), ReadAll(target).size()), "precious");
+        EXPECT_EQ(opened.Messages.size(), attempt == 0 ? 1u : 0u);
+        int others = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
+            others += entry.is_regular_file() && entry.path() != target && entry.path().filename() != "source.wav";
+        EXPECT_EQ(others, 0);
+    }
+}
+
+TEST_F(CodecModule, ASaveReplacesTheFileKeepingItsPermissions) {
+    WritePcm16(dir_ / "source.wav", 1, 8000, TestSignal(1, 800));
+    const auto target = dir_ / "target.wav";
+    WriteAll(target, "old");
+    ::chmod(target.c_str(), 0640);
+    TOpened opened(temp_);
+    opened.Load(dir_ / "source.wav");
+    opened.Codec.FileName = target;
+    TNoProgress none;
+    ASSERT_TRUE(opened.Codec.SaveFile(opened.Data, none));
+    struct stat info {};
+    ::stat(target.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(std::filesystem::file_size(target), 44u + 1600u);
+}
+
+// What a WAVE save writes when the user picked nothing: the kept source format, adapted
+// to the document; a PCM source as 16-bit PCM; the chooser's pick as chosen.
+TEST_F(CodecModule, KeptSourceFormatsAdaptToTheDocument) {
+    const struct {
+        const char* Name;
+        const char* Source;
+        uint32_t SourceRate;
+        int DocChannels;
+        uint32_t DocRate;
+        const char* Chosen;
+        std::string Expected;
+    } cases[] = {
+        {"IMA source, unchanged", "ima-adpcm", 8000, 1, 8000, nullptr, "IMA ADPCM: 8,000 kHz, 4 Bit, Mono"},
+        {"IMA source, now stereo", "ima-adpcm", 8000, 2, 8000, nullptr, "IMA ADPCM: 8,000 kHz, 4 Bit, Stereo"},
+        {"IMA source, resampled", "ima-adpcm", 8000, 1, 16000, nullptr, "IMA ADPCM: 16,000 kHz, 4 Bit, Mono"},
+        {"GSM source, now stereo", "gsm610", 8000, 2, 8000, nullptr, "PCM: 8,000 kHz, 16 Bit, Stereo"},
+        {"24-bit source", "pcm24", 8000, 1, 8000, nullptr, "PCM: 8,000 kHz, 16 Bit, Mono"},
+        {"float source", "float32", 8000, 1, 8000, nullptr, "IEEE Float: 8,000 kHz, 32 Bit, Mono"},
+        {"chosen 24-bit", "pcm16", 8000, 1, 8000, "pcm24", "PCM: 8,000 kHz, 24 Bit, Mono"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The source file, opened as the editor would.
+        TOpened source(temp_);
+        {
+            TOpened maker(temp_);
+            WritePcm16(dir_ / "pcm.wav", 1, c.SourceRate, TestSignal(1, 1000, c.SourceRate));
+            maker.Load(dir_ / "pcm.wav");
+            maker.Codec.ChooseWaveFormat(*FindWritableFormat(c.Source)->Build(1, c.SourceRate));
+            maker.Codec.FileName = dir_ / "source.wav";
+            TNoProgress none;
+            ASSERT_TRUE(maker.Codec.SaveFile(maker.Data, none));
+        }
+        source.Load(dir_ / "source.wav");
+        ASSERT_NE(source.Data.Store, nullptr);
+        if (c.Chosen)
+            source.Codec.ChooseWaveFormat(*FindWritableFormat(c.Chosen)->Build(c.DocChannels, c.DocRate));
+        // The document after an edit that changed its channels or rate.
+        TtqFileStream edited(dir_ / "edited.raw", fmCreate);
+        const auto samples = TestSignal(c.DocChannels, 500, c.DocRate);
+        edited.Write(samples.data(), static_cast<int64_t>(samples.size() * 2));
+        TtqAudiodata document = source.Data;
+        document.Store = &edited;
+        document.ChannelMode = static_cast<uint8_t>(c.DocChannels - 1);
+        document.SampleRate = static_cast<int32_t>(c.DocRate);
+        source.Codec.FileName = dir_ / "saved.wav";
+        TNoProgress none;
+        ASSERT_TRUE(source.Codec.SaveFile(document, none));
+        THandleStream saved(dir_ / "saved.wav", fmOpenRead);
+        EXPECT_EQ(TdeRIFFAudioReader(saved).Format().Describe(), c.Expected);
+    }
+}
+
+} // namespace
+} // namespace tq::test
