@@ -24,6 +24,7 @@
 #include "engine/dsp/TrueBass.h"
 #include "engine/dsp/fReeverbModule.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,9 +124,15 @@ double TimeSox(const std::string& path, const std::vector<std::string>& effect) 
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    // sox's warnings (an echo that may saturate) would clutter the table.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const auto start = TClock::now();
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "sox", nullptr, nullptr, argv.data(), environ) != 0)
+    const int spawned = posix_spawnp(&pid, "sox", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return -1;
     int status = 0;
     waitpid(pid, &status, 0);
@@ -274,9 +281,13 @@ int main(int argc, char** argv) {
     WriteInput(path, int64_t(seconds * kRate));
     std::printf("Input: %.0f s of 44.1 kHz stereo 16-bit, 8192-frame blocks\n\n", seconds);
     std::printf("%-20s %10s  %-36s %10s %8s\n", "processor", "ours s", "sox effect", "sox s", "ratio");
+    // One pass over the file first, so both sides start with it in the page cache; then the
+    // better of two runs of each side, to damp the noise of a shared machine.
+    TimeOurs(path, [](std::vector<uint8_t>&, int32_t) {});
     for (const TCase& c : Cases()) {
-        const double ours = TimeOurs(path, c.make());
-        const double sox = TimeSox(path, c.soxEffect);
+        const double ours = std::min(TimeOurs(path, c.make()), TimeOurs(path, c.make()));
+        const double firstSox = TimeSox(path, c.soxEffect);
+        const double sox = firstSox > 0 ? std::min(firstSox, TimeSox(path, c.soxEffect)) : firstSox;
         std::string effect;
         for (const std::string& a : c.soxEffect)
             effect += (effect.empty() ? "" : " ") + a;

@@ -21,16 +21,15 @@ template <class L>
 void TDCBandpass::ProcessBlock(uint8_t* data, int32_t frames, int32_t sampleRate, int channels) {
     // Float buffers may take the lower cut-off down to 0 Hz.
     const float lowestLow = L::kIsFloat ? 0.0f : 1.0f;
+    std::array<double, kChannelSlots> gHigh{};
+    std::array<double, kChannelSlots> gLow{};
     for (int c = 0; c < channels; ++c) {
-        const double gHigh = BandCoefficient(ClampCutoff(cutoffHigh_.For(c, Seperate()), 1, sampleRate), sampleRate);
-        const double gLow =
-            BandCoefficient(ClampCutoff(cutoffLow_.For(c, Seperate()), lowestLow, sampleRate), sampleRate);
-        TSvfState& first = highStage_[c];
-        TSvfState& second = lowStage_[c];
-        MapChannel<L>(data, frames, channels, c, [&](double x) {
-            return SvfStep(second, gLow, SvfStep(first, gHigh, x).lp).hp;
-        });
+        gHigh[c] = BandCoefficient(ClampCutoff(cutoffHigh_.For(c, Seperate()), 1, sampleRate), sampleRate);
+        gLow[c] = BandCoefficient(ClampCutoff(cutoffLow_.For(c, Seperate()), lowestLow, sampleRate), sampleRate);
     }
+    MapFrames<L>(data, frames, channels, [&](int c, double x) {
+        return SvfStep(lowStage_[c], gLow[c], SvfStep(highStage_[c], gHigh[c], x).lp).hp;
+    });
 }
 
 void TDCBandpass::Process(uint8_t* buffer, int32_t size, int32_t sampleRate, uint8_t bits, uint8_t channels,

@@ -13,20 +13,19 @@ double TDCCutoffFilter::Coefficient(int channel, int32_t sampleRate, bool isFloa
 
 template <class L>
 void TDCCutoffFilter::ProcessBlock(uint8_t* data, int32_t frames, int32_t sampleRate, int channels) {
-    for (int c = 0; c < channels; ++c) {
-        const double g = Coefficient(c, sampleRate, L::kIsFloat);
-        TSvfState& state = state_[c];
-        switch (output_) {
-        case TSvfOutput::Low:
-            MapChannel<L>(data, frames, channels, c, [&](double x) { return SvfStep(state, g, x).lp; });
-            break;
-        case TSvfOutput::Band:
-            MapChannel<L>(data, frames, channels, c, [&](double x) { return SvfStep(state, g, x).bp; });
-            break;
-        case TSvfOutput::High:
-            MapChannel<L>(data, frames, channels, c, [&](double x) { return SvfStep(state, g, x).hp; });
-            break;
-        }
+    std::array<double, kChannelSlots> g{};
+    for (int c = 0; c < channels; ++c)
+        g[c] = Coefficient(c, sampleRate, L::kIsFloat);
+    switch (output_) {
+    case TSvfOutput::Low:
+        MapFrames<L>(data, frames, channels, [&](int c, double x) { return SvfStep(state_[c], g[c], x).lp; });
+        break;
+    case TSvfOutput::Band:
+        MapFrames<L>(data, frames, channels, [&](int c, double x) { return SvfStep(state_[c], g[c], x).bp; });
+        break;
+    case TSvfOutput::High:
+        MapFrames<L>(data, frames, channels, [&](int c, double x) { return SvfStep(state_[c], g[c], x).hp; });
+        break;
     }
 }
 

@@ -69,8 +69,8 @@ void TDCFFT::Forward() {
         const float* wr = tw.re.data() + half;
         const float* wi = tw.im.data() + half;
         for (int start = 0; start < points_; start += len) {
-            float* a = x + 2 * start;
-            float* b = a + 2 * half;
+            float* __restrict a = x + 2 * start;
+            float* __restrict b = a + 2 * half;
             for (int j = 0; j < half; ++j) {
                 const float ar = a[2 * j], ai = a[2 * j + 1];
                 const float dr = ar - b[2 * j], di = ai - b[2 * j + 1];
@@ -96,8 +96,8 @@ void TDCFFT::Inverse() {
         const float* wr = tw.re.data() + half;
         const float* wi = tw.im.data() + half;
         for (int start = 0; start < points_; start += len) {
-            float* a = x + 2 * start;
-            float* b = a + 2 * half;
+            float* __restrict a = x + 2 * start;
+            float* __restrict b = a + 2 * half;
             for (int j = 0; j < half; ++j) {
                 const float br = b[2 * j] * wr[j] + b[2 * j + 1] * wi[j];
                 const float bi = b[2 * j + 1] * wr[j] - b[2 * j] * wi[j];

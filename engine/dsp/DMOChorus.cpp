@@ -23,12 +23,34 @@ void TDCDMOChorus::Prepare(int32_t sampleRate, int channels) {
     phase_ = 0;
 }
 
+namespace {
+
+// One cycle of a sine, read with linear interpolation: the oscillator runs for every
+// channel of every frame, where a library sine would dominate the cost.
+constexpr int kSineTableSize = 1024;
+
+const std::array<float, kSineTableSize + 1>& SineTable() {
+    static const auto table = [] {
+        std::array<float, kSineTableSize + 1> values{};
+        for (int i = 0; i <= kSineTableSize; ++i)
+            values[size_t(i)] = float(std::sin(2 * std::numbers::pi * i / kSineTableSize));
+        return values;
+    }();
+    return table;
+}
+
+} // namespace
+
 // -1..1 over one cycle.
 double TDCDMOChorus::Oscillator(double cycles) const {
     cycles -= std::floor(cycles);
     if (parameters_.Waveform == 0)
         return 1 - 4 * std::fabs(cycles - 0.5);
-    return std::sin(2 * std::numbers::pi * cycles);
+    const double position = cycles * kSineTableSize;
+    const auto index = int(position);
+    const double fraction = position - index;
+    const auto& table = SineTable();
+    return table[size_t(index)] + (table[size_t(index) + 1] - table[size_t(index)]) * fraction;
 }
 
 void TDCDMOChorus::ProcessFrames(float* samples, int32_t frames) {
@@ -52,7 +74,7 @@ void TDCDMOChorus::ProcessFrames(float* samples, int32_t frames) {
             const auto whole = int32_t(read);
             const double fraction = read - whole;
             const std::vector<float>& line = lines_[size_t(c)];
-            const double delayed = line[size_t(whole)] * (1 - fraction) + line[size_t((whole + 1) % length)] * fraction;
+            const double delayed = line[size_t(whole)] * (1 - fraction) + line[size_t(whole + 1 >= length ? 0 : whole + 1)] * fraction;
             lines_[size_t(c)][size_t(writePosition_)] = float(sample + delayed * feedback);
             sample = float(sample * (1 - wet) + delayed * wet);
         }

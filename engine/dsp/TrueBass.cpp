@@ -12,14 +12,15 @@ void TDCTrueBass::SetFrequency(int32_t hertz) {
 }
 
 template <class L> void TDCTrueBass::ProcessBlock(uint8_t* data, int32_t frames, int channels) {
-    const int stride = channels * L::kBytes;
-    for (int c = 0; c < channels; ++c) {
-        const double volume = volume_.For(c, Seperate());
-        TSvfState& state = state_[c];
-        uint8_t* p = data + c * L::kBytes;
-        for (int32_t f = 0; f < frames; ++f, p += stride) {
+    std::array<double, kChannelSlots> volume{};
+    for (int c = 0; c < channels; ++c)
+        volume[c] = volume_.For(c, Seperate());
+    // Frame by frame, so the channels' filter recursions overlap.
+    uint8_t* p = data;
+    for (int32_t f = 0; f < frames; ++f) {
+        for (int c = 0; c < channels; ++c, p += L::kBytes) {
             const double x = L::ReadWork(p);
-            const double bass = SvfStep(state, g_, x).lp * volume / 400;
+            const double bass = SvfStep(state_[c], g_, x).lp * volume[c] / 400;
             if constexpr (L::kIsFloat)
                 L::WriteRaw(p, x + bass);
             else if constexpr (L::kBytes == 4)
