@@ -111,7 +111,8 @@ void TdeAudioConvertor::Convert(TStream& stream) {
     // Two seconds of input a step, four at the end; the block rounds to whole input blocks.
     const int64_t blockAlign = std::max<int64_t>(1, FormatIn.BlockAlign());
     const int64_t step = std::max<int64_t>(blockAlign, FormatIn.AvgBytesPerSec() * 2 / blockAlign * blockAlign);
-    std::vector<uint8_t> buffer(static_cast<size_t>(2 * step));
+    const int64_t total = std::max<int64_t>(0, stream.Size() - stream.Position());
+    std::vector<uint8_t> buffer(static_cast<size_t>(std::min(2 * step, total)));
     uint32_t flags = kConvertStart;
     bool abort = false;
     bool ended = false;
