@@ -4,7 +4,6 @@
 #include "engine/document/TtqFileStream.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -14,7 +13,7 @@ namespace {
 constexpr int64_t kConvertBlockFrames = 2048;
 
 int16_t MonoOf(uint32_t frame) {
-    return ClipSample(static_cast<int32_t>(std::nearbyint((LeftOf(frame) + RightOf(frame)) / 2.0)));
+    return ClipSample(MeanRoundedToEven(LeftOf(frame), RightOf(frame)));
 }
 
 } // namespace
@@ -39,11 +38,12 @@ void TConvertChannels::WriteConverted(const TtqAudiodata& data, TBlockProgress& 
     const int inBytes = toMono_ ? 4 : 2;
     const int outBytes = toMono_ ? 2 : 4;
     THandleStream converted(ConvertedFileName, fmCreate);
-    std::vector<uint8_t> in(static_cast<size_t>(kConvertBlockFrames * inBytes));
-    std::vector<uint8_t> out(static_cast<size_t>(kConvertBlockFrames * outBytes));
-    for (int64_t frame = WorkStart; frame < WorkEnd; frame += kConvertBlockFrames) {
-        progress.Step();
-        const int64_t n = std::min(kConvertBlockFrames, WorkEnd - frame);
+    const int64_t chunkFrames = kConvertBlockFrames * kChunkBlocks;
+    std::vector<uint8_t> in(static_cast<size_t>(chunkFrames * inBytes));
+    std::vector<uint8_t> out(static_cast<size_t>(chunkFrames * outBytes));
+    for (int64_t frame = WorkStart; frame < WorkEnd; frame += chunkFrames) {
+        const int64_t n = std::min(chunkFrames, WorkEnd - frame);
+        progress.Steps((n + kConvertBlockFrames - 1) / kConvertBlockFrames);
         data.Store->Seek(frame * inBytes, TSeekOrigin::Begin);
         data.Store->ReadBuffer(in.data(), n * inBytes);
         for (int64_t i = 0; i < n; ++i) {

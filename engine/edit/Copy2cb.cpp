@@ -15,10 +15,11 @@ void CopyFrames(TStream& store, bool stereo, int64_t start, int64_t end, uint8_t
     const int f = stereo ? 4 : 2;
     const bool oneChannel = stereo && channel != kChannelBoth;
     const size_t offsetInFrame = channel == kChannelRight ? 2 : 0;
-    std::vector<uint8_t> block(static_cast<size_t>(kBlockFrames * f));
+    const int64_t chunkFrames = kChunkFrames;
+    std::vector<uint8_t> block(static_cast<size_t>(chunkFrames * f));
     int64_t written = 0;
-    for (int64_t frame = start; frame < end; frame += kBlockFrames) {
-        const int64_t n = std::min(kBlockFrames, end - frame);
+    for (int64_t frame = start; frame < end; frame += chunkFrames) {
+        const int64_t n = std::min(chunkFrames, end - frame);
         store.Seek(frame * f, TSeekOrigin::Begin);
         store.ReadBuffer(block.data(), n * f);
         int64_t bytes = n * f;

@@ -7,7 +7,6 @@
 #include <soxr.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -29,7 +28,7 @@ void ToDocumentChannels(const std::vector<int16_t>& in, int inChannels, int64_t 
         const int16_t left = in[static_cast<size_t>(i * inChannels)];
         const int16_t right = inChannels > 1 ? in[static_cast<size_t>(i * inChannels + 1)] : left;
         if (outChannels == 1)
-            out[static_cast<size_t>(i)] = static_cast<int16_t>(std::nearbyint((left + right) / 2.0));
+            out[static_cast<size_t>(i)] = static_cast<int16_t>(MeanRoundedToEven(left, right));
         else {
             out[static_cast<size_t>(2 * i)] = left;
             out[static_cast<size_t>(2 * i + 1)] = right;

@@ -39,27 +39,27 @@ void TBlockProgress::Step() {
     }
 }
 
+void TBlockProgress::Steps(int64_t count) {
+    for (int64_t i = 0; i < count; ++i)
+        Step();
+}
+
 void WalkBlocks(TStream& store, int frameBytes, int64_t start, int64_t end, TBlockProgress& progress,
                 const TBlockChange& change, int64_t blockFrames) {
     const int64_t blockBytes = blockFrames * frameBytes;
+    const int64_t chunkBytes = blockBytes * kChunkBlocks;
     const int64_t endByte = end * frameBytes;
-    std::vector<uint8_t> buffer(static_cast<size_t>(blockBytes));
-    auto changeAt = [&](int64_t offset, int64_t bytes) {
+    std::vector<uint8_t> buffer(static_cast<size_t>(chunkBytes));
+    for (int64_t offset = start * frameBytes; offset < endByte; offset += chunkBytes) {
+        const int64_t bytes = std::min(chunkBytes, endByte - offset);
+        const int64_t blocks = (bytes + blockBytes - 1) / blockBytes;
+        progress.Steps(offset + bytes == endByte ? blocks - 1 : blocks);
         store.Seek(offset, TSeekOrigin::Begin);
         store.ReadBuffer(buffer.data(), bytes);
         change(buffer.data(), bytes / frameBytes);
         store.Seek(offset, TSeekOrigin::Begin);
         store.Write(buffer.data(), bytes);
-    };
-    int64_t offset = start * frameBytes;
-    // Strictly before the end: a last whole block goes through the remainder step.
-    while (offset + blockBytes < endByte) {
-        progress.Step();
-        changeAt(offset, blockBytes);
-        offset += blockBytes;
     }
-    if (endByte > offset)
-        changeAt(offset, endByte - offset);
 }
 
 void CopyFileOver(TStream& store, const std::filesystem::path& file, int64_t byteOffset) {

@@ -14,6 +14,18 @@
 namespace tq {
 
 inline constexpr int64_t kBlockFrames = 1024;
+// Blocks moved per read and write: progress still counts single blocks, but one system
+// call per 1024 frames would cost more than the copying itself.
+inline constexpr int64_t kChunkBlocks = 64;
+inline constexpr int64_t kChunkFrames = kBlockFrames * kChunkBlocks;
+
+// (left + right) / 2 rounded to the nearest integer, halves to the even neighbour, in
+// integers: floor division, then up by one when the half lands on an odd floor.
+inline int32_t MeanRoundedToEven(int32_t left, int32_t right) {
+    const int32_t sum = left + right;
+    const int32_t floor = sum >> 1;
+    return floor + ((sum & 1) & (floor & 1));
+}
 
 // "<base><suffix>.wfc": the undo files of a step share the document's undo base.
 std::filesystem::path UndoFile(const std::filesystem::path& base, const std::string& suffix = "");
@@ -37,6 +49,7 @@ class TBlockProgress {
 public:
     TBlockProgress(TProgressSink& sink, int64_t blockCount, int64_t threshold = 1023);
     void Step();
+    void Steps(int64_t count);
     bool Used() const { return used_; }
     int64_t Maximum() const { return blockCount_; }
     int64_t StepSize() const { return step_; }
@@ -50,9 +63,10 @@ private:
     int64_t stepCount_ = 0;
 };
 
-// Changes the frames [start, end) of the store block by block. Every read and write
-// seeks to its absolute offset first: messages run between blocks, and a repaint moves
-// the position of the shared store stream.
+// Changes the frames [start, end) of the store block by block (a chunk of blocks at a
+// time); progress steps once for every block but the last. Every read and write seeks to
+// its absolute offset first: messages run between blocks, and a repaint moves the
+// position of the shared store stream.
 using TBlockChange = std::function<void(uint8_t* bytes, int64_t frames)>;
 void WalkBlocks(TStream& store, int frameBytes, int64_t start, int64_t end, TBlockProgress& progress,
                 const TBlockChange& change, int64_t blockFrames = kBlockFrames);

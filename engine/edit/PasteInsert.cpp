@@ -22,11 +22,11 @@ void TPasteInsert::Run(const TtqAudiodata& data, bool saveUndo) {
         // Converted block by block straight into the opened gap.
         InsertGap(*data.Store, offset, InsertedBytes);
         TBlockProgress progress(Progress, frames / kBlockFrames);
-        std::vector<uint8_t> in(static_cast<size_t>(kBlockFrames * cb_.FrameBytes()));
-        std::vector<int16_t> out(static_cast<size_t>(kBlockFrames * 2));
-        for (int64_t done = 0; done < frames; done += kBlockFrames) {
-            progress.Step();
-            const int64_t n = std::min(kBlockFrames, frames - done);
+        std::vector<uint8_t> in(static_cast<size_t>(kChunkFrames * cb_.FrameBytes()));
+        std::vector<int16_t> out(static_cast<size_t>(kChunkFrames * 2));
+        for (int64_t done = 0; done < frames; done += kChunkFrames) {
+            const int64_t n = std::min(kChunkFrames, frames - done);
+            progress.Steps((n + kBlockFrames - 1) / kBlockFrames);
             clip->Seek(done * cb_.FrameBytes(), TSeekOrigin::Begin);
             clip->ReadBuffer(in.data(), n * cb_.FrameBytes());
             ConvertClip(in.data(), n, f == 4, false, out.data());

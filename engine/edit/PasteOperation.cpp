@@ -3,7 +3,6 @@
 #include "engine/document/TqStreams.h"
 #include "engine/document/TtqFileStream.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace tq {
@@ -43,8 +42,8 @@ void TPasteOperation::ConvertClip(const uint8_t* clip, int64_t frames, bool ster
         }
         uint32_t frame;
         std::memcpy(&frame, clip + i * 4, 4);
-        const int32_t sum = LeftOf(frame) + RightOf(frame);
-        out[i] = sumStereo ? ClipSample(sum) : static_cast<int16_t>(std::nearbyint(sum / 2.0));
+        out[i] = sumStereo ? ClipSample(LeftOf(frame) + RightOf(frame))
+                           : static_cast<int16_t>(MeanRoundedToEven(LeftOf(frame), RightOf(frame)));
     }
 }
 

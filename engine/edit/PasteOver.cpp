@@ -36,12 +36,12 @@ void TPasteOver::WriteClip(const TtqAudiodata& data, THandleStream& clip) {
     const int f = FrameBytes(data);
     const int64_t frames = ClipFrames();
     TBlockProgress progress(Progress, frames / kBlockFrames);
-    std::vector<uint8_t> in(static_cast<size_t>(kBlockFrames * cb_.FrameBytes()));
-    std::vector<int16_t> converted(static_cast<size_t>(kBlockFrames * 2));
-    std::vector<int16_t> store(static_cast<size_t>(kBlockFrames * 2));
-    for (int64_t done = 0; done < frames; done += kBlockFrames) {
-        progress.Step();
-        const int64_t n = std::min(kBlockFrames, frames - done);
+    std::vector<uint8_t> in(static_cast<size_t>(kChunkFrames * cb_.FrameBytes()));
+    std::vector<int16_t> converted(static_cast<size_t>(kChunkFrames * 2));
+    std::vector<int16_t> store(static_cast<size_t>(kChunkFrames * 2));
+    for (int64_t done = 0; done < frames; done += kChunkFrames) {
+        const int64_t n = std::min(kChunkFrames, frames - done);
+        progress.Steps((n + kBlockFrames - 1) / kBlockFrames);
         const int64_t values = n * f / 2;
         const int64_t offset = (CursorPos + done) * f;
         clip.Seek(done * cb_.FrameBytes(), TSeekOrigin::Begin);
