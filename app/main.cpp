@@ -1,6 +1,41 @@
-#include <cstdio>
+#include "engine/shell/Folders.h"
+#include "ui/shell/SingleInstance.h"
+#include "ui/shell/TfmQuill.h"
 
-int main() {
-    std::printf("Tonequill %s\n", TQ_VERSION);
-    return 0;
+#include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+QStringList AbsoluteFiles(const QStringList& arguments) {
+    QStringList files;
+    for (const QString& argument : arguments.mid(1))
+        files << QFileInfo(argument).absoluteFilePath();
+    return files;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(tq::kAppTitle);
+    const QStringList files = AbsoluteFiles(QApplication::arguments());
+
+    // A running editor takes the files and comes to the front; this start ends.
+    const QString name = tq::ui::TSingleInstance::DefaultName();
+    if (tq::ui::TSingleInstance::HandOver(name, files))
+        return 0;
+    tq::ui::TSingleInstance instance(name);
+    instance.Listen();
+
+    tq::ui::TfmQuill window;
+    QObject::connect(&instance, &tq::ui::TSingleInstance::FilesReceived, &window, [&window](const QStringList& received) {
+        window.showNormal();
+        window.OpenFiles(received);
+    });
+    window.show();
+    if (!files.isEmpty())
+        QTimer::singleShot(0, &window, [&window, files] { window.OpenFiles(files); });
+    return QApplication::exec();
 }

@@ -1,0 +1,120 @@
+#include "ui/codec/SaveDialog.h"
+
+#include "engine/codec/Codec.h"
+#include "ui/codec/TfmFormatChooser.h"
+#include "ui/shell/CommandTable.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace tq::ui {
+namespace {
+
+struct TSaveType {
+    const char* Filter;
+    const char* Extension;
+    TCodecType Type;
+};
+
+const TSaveType kTypes[] = {
+    {"WAVE Microsoft (*.wav)", ".wav", TCodecType::ctWaveZovure},
+    {"MP3 Audio (*.mp3)", ".mp3", TCodecType::ctMP3},
+    {"Ogg Vorbis (*.ogg *.vob)", ".ogg", TCodecType::ctVorbis},
+    {"Monkey's Audio (*.ape)", ".ape", TCodecType::ctMonkeys},
+    {"FLAC (*.flac)", ".flac", TCodecType::ctFlac},
+    {"Windows Media Audio (*.wma *.wm)", ".wma", TCodecType::ctWma},
+    {"WavPack (*.wv)", ".wv", TCodecType::ctWavPack},
+    {"True Audio (TTA) (*.tta)", ".tta", TCodecType::ctTTA},
+    {"MusePack (*.mpc)", ".mpc", TCodecType::ctMusePack},
+};
+constexpr int kTypeCount = 9;
+constexpr int kTrueAudio = 8;
+
+} // namespace
+
+int TSaveDialog::IndexForType(TCodecType type) {
+    if (type == TCodecType::ctWaveAC)
+        return 1;
+    for (int i = 0; i < kTypeCount; ++i)
+        if (kTypes[i].Type == type)
+            return i + 1;
+    return 1;
+}
+
+TCodecType TSaveDialog::TypeForIndex(int index) { return kTypes[std::clamp(index, 1, kTypeCount) - 1].Type; }
+
+QString TSaveDialog::ExtensionForIndex(int index) { return kTypes[std::clamp(index, 1, kTypeCount) - 1].Extension; }
+
+QString TSaveDialog::TargetName(const QString& chosen, int index) {
+    const QFileInfo info(chosen);
+    const QString extension = ExtensionForIndex(index);
+    if (info.suffix().isEmpty())
+        return chosen + extension;
+    if ("." + info.suffix().toLower() == extension)
+        return chosen;
+    return chosen.left(chosen.size() - info.suffix().size() - 1) + extension;
+}
+
+TSaveDialog::TSaveDialog(Tcodec& codec, const QString& proposedName, QWidget* parent)
+    : QFileDialog(parent), codec_(codec) {
+    setObjectName("SaveDialog");
+    setWindowTitle("Save as");
+    setAcceptMode(QFileDialog::AcceptSave);
+    setFileMode(QFileDialog::AnyFile);
+    // Our own dialog, so that it can hold the Options button.
+    setOption(QFileDialog::DontUseNativeDialog);
+    setOption(QFileDialog::DontConfirmOverwrite);
+    setViewMode(QFileDialog::Detail);
+    QStringList filters;
+    for (const auto& type : kTypes)
+        filters << type.Filter;
+    setNameFilters(filters);
+    selectFile(proposedName);
+
+    options_ = new QPushButton("Options...", this);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+        grid->addWidget(options_, grid->rowCount(), 0, 1, 1, Qt::AlignLeft);
+    connect(options_, &QPushButton::clicked, this, &TSaveDialog::ShowOptions);
+    connect(this, &QFileDialog::filterSelected, this, &TSaveDialog::TypeChanged);
+
+    // A type that cannot be written starts as WAVE.
+    const int index = IndexForType(codec_.CodecType);
+    if (kTypes[index - 1].Type != codec_.CodecType && codec_.CodecType != TCodecType::ctWaveAC)
+        codec_.CodecType = TCodecType::ctWaveZovure;
+    SelectTypeIndex(index);
+}
+
+void TSaveDialog::SelectTypeIndex(int index) {
+    selectNameFilter(kTypes[index - 1].Filter);
+    options_->setEnabled(index != kTrueAudio);
+}
+
+int TSaveDialog::TypeIndex() const {
+    for (int i = 0; i < kTypeCount; ++i)
+        if (selectedNameFilter() == kTypes[i].Filter)
+            return i + 1;
+    return 1;
+}
+
+void TSaveDialog::TypeChanged(const QString&) {
+    const int index = TypeIndex();
+    codec_.CodecType = TypeForIndex(index);
+    options_->setEnabled(index != kTrueAudio);
+}
+
+void TSaveDialog::ShowOptions() {
+    if (TypeIndex() != 1) {
+        QMessageBox::information(this, windowTitle(), kUnderConstruction);
+        return;
+    }
+    TfmFormatChooser chooser("Select a format", this);
+    chooser.Select(codec_.writeConverter.FormatOut);
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+    if (const auto format = chooser.Chosen())
+        codec_.ChooseWaveFormat(*format);
+}
+
+} // namespace tq::ui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/codec/CodecType.h"
+
+#include <QFileDialog>
+
+class QPushButton;
+
+namespace tq {
+class Tcodec;
+}
+
+namespace tq::ui {
+
+// The Save as dialog: nine types, each tied to a target CodecType of the codec module,
+// and an "Options" button for the chosen type's encoder settings.
+class TSaveDialog : public QFileDialog {
+    Q_OBJECT
+public:
+    TSaveDialog(Tcodec& codec, const QString& proposedName, QWidget* parent = nullptr);
+
+    // Filter index 1..9 of a codec type: WAVE for both WAVE types and for the types that
+    // cannot be written.
+    static int IndexForType(TCodecType type);
+    static TCodecType TypeForIndex(int index);
+    static QString ExtensionForIndex(int index);
+    // The name the file gets: the type's extension appended or put in place of another.
+    static QString TargetName(const QString& chosen, int index);
+
+    int TypeIndex() const;
+    void SelectTypeIndex(int index);
+    QPushButton* OptionsButton() const { return options_; }
+
+private:
+    void TypeChanged(const QString& filter);
+    void ShowOptions();
+
+    Tcodec& codec_;
+    QPushButton* options_ = nullptr;
+};
+
+} // namespace tq::ui

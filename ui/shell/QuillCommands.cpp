@@ -1,0 +1,155 @@
+// What each command of the main window does: the engine's operation on the active
+// document, a window of this program, or "Function is under construction".
+#include "ui/shell/TfmQuill.h"
+
+#include "engine/edit/EditCommands.h"
+#include "ui/diagnostics/TfmLog.h"
+#include "ui/diagnostics/TfmTrace.h"
+#include "ui/document/TfmAudio.h"
+#include "ui/shell/CommandTable.h"
+#include "ui/shell/Help.h"
+#include "ui/shell/TfmConfig.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QToolBar>
+
+namespace tq::ui {
+
+void TfmQuill::WireCommands() {
+    actions_.value("mmiLoopPlayback")->setCheckable(true);
+    connect(actions_.value("mmiLoopPlayback"), &QAction::triggered, this, [this](bool on) {
+        Cfg().LoopPlayback = on;
+        ini_->WriteBool("General", "LoopPlayBack", on);
+    });
+    connect(actions_.value("mmiScrollPlayback"), &QAction::triggered, this, [this](bool on) {
+        Cfg().ScrollPlayback = on;
+        ini_->WriteBool("General", "ScrollPlay", on);
+    });
+    const QMap<QString, std::function<void()>> plain = {
+        {"mmiCloseAll", [this] { CloseAll(); }},
+        {"mmiExit", [this] { close(); }},
+        {"mmiCommandBar", [this] { QMessageBox::information(this, kAppTitle, kUnderConstruction); }},
+        {"mmiToolbars",
+         [this] {
+             if (preferences_->Execute("Toolbars") == QDialog::Accepted)
+                 ApplyToolbarVisibility();
+         }},
+        {"mmiPreferences",
+         [this] {
+             if (preferences_->Execute("General") == QDialog::Accepted)
+                 ApplyToolbarVisibility();
+         }},
+        {"mmiLevelZoomIn", [this] { RunCommand("acVerticalZoomIn"); }},
+        {"mmiLevelZoomOut", [this] { RunCommand("acVerticalZoomOut"); }},
+        {"mmiCompressor", [this] { RunCommand("acDynamics"); }},
+        {"mmiCascade", [this] { mdi_->cascadeSubWindows(); }},
+        {"mmiTileHorizontally", [this] { mdi_->tileSubWindows(); }},
+        {"mmiTileVertically", [this] { mdi_->tileSubWindows(); }},
+        {"mmiMinimizeAll",
+         [this] {
+             for (QMdiSubWindow* window : mdi_->subWindowList())
+                 window->showMinimized();
+         }},
+        {"mmiRestoreAll",
+         [this] {
+             for (QMdiSubWindow* window : mdi_->subWindowList())
+                 window->showNormal();
+         }},
+        {"mmiHelp", [] { OpenSitePage(QString(kLanguagePath) + "/help/contents.html"); }},
+        {"mmiWebsite", [] { OpenSitePage(""); }},
+        {"mmiReport", [] { OpenSitePage(QString(kLanguagePath) + "/Contactus.php"); }},
+        {"mmiDownloadPlugins", [this] { QMessageBox::information(this, kAppTitle, kUnderConstruction); }},
+        {"mmiAbout",
+         [this] { QMessageBox::about(this, "About Tonequill", QString("Tonequill %1").arg(TQ_VERSION)); }},
+    };
+    for (auto it = plain.begin(); it != plain.end(); ++it) {
+        const auto handler = it.value();
+        connect(actions_.value(it.key()), &QAction::triggered, this, [handler] { handler(); });
+    }
+}
+
+void TfmQuill::RunCommand(const QString& name) {
+    if (busy_ > 0)
+        return;
+    if (name == "acNew")
+        return FileNew();
+    if (name == "acOpen")
+        return FileOpen();
+    if (name == "acPasteNew")
+        return PasteToNew();
+    if (name == "acRepeatLastAction")
+        return;
+    if (UnderConstruction(name.toStdString()) || name == "pmiProperties") {
+        QMessageBox::information(this, kAppTitle, kUnderConstruction);
+        return;
+    }
+    TfmAudio* document = ActiveDocument();
+    if (!document)
+        return;
+    RunDocumentCommand(name, *document);
+    ApplyAvailability();
+}
+
+void TfmQuill::RunDocumentCommand(const QString& name, TfmAudio& document) {
+    TDocumentState& state = document.State();
+    const QMap<QString, std::function<void()>> commands = {
+        {"acClose", [&] { CloseDocument(&document); }},
+        {"acSave", [&] { FileSave(&document); }},
+        {"acSaveAs", [&] { FileSaveAs(&document); }},
+        {"acUndo", [&] { state.Undo(); }},
+        {"acRedo", [&] { state.Redo(); }},
+        {"acCopy", [&] { CopyCommand(state, *clipboard_); }},
+        {"acCut", [&] { CutCommand(state, *clipboard_); }},
+        {"acDelete", [&] { DeleteCommand(state); }},
+        {"acPasteInsert", [&] { PasteInsertCommand(state, *clipboard_); }},
+        {"acPasteMix", [&] { PasteMixCommand(state, *clipboard_); }},
+        {"acPasteOverwrite", [&] { PasteOverwriteCommand(state, *clipboard_); }},
+        {"acTrim", [&] { TrimCommand(state); }},
+        {"acTrimtostart", [&] { TrimToStartCommand(state); }},
+        {"acTrimtoend", [&] { TrimToEndCommand(state); }},
+        {"acMute", [&] { MuteCommand(state); }},
+        {"acInsSilence",
+         [&] {
+             bool ok = false;
+             const double seconds = QInputDialog::getDouble(this, "Insert Silence - " + document.Caption(),
+                                                            "Enter silence duriation in seconds",
+                                                            ini_->ReadFloat("InsSilence", "silence", 0.125),
+                                                            -100000, 100000, 3, &ok);
+             ini_->WriteFloat("InsSilence", "silence", seconds);
+             if (ok)
+                 InsertSilenceCommand(state, static_cast<float>(std::abs(seconds)));
+         }},
+        {"acConvertMono", [&] { ConvertMonoCommand(state); }},
+        {"acConvertStereo", [&] { ConvertStereoCommand(state); }},
+        {"acSelectall", [&] { state.SelectAll(); }},
+        {"acSelecttostart", [&] { state.SelectToStart(); }},
+        {"acSelecttoend", [&] { state.SelectToEnd(); }},
+        {"acTimeZoomIn", [&] { state.ZoomInTime(); }},
+        {"acTimeZoomOut", [&] { state.ZoomOutTime(); }},
+        {"acZoomSelected", [&] { state.ZoomSelected(); }},
+        {"acZoomOutFull", [&] { state.ZoomOutFull(); }},
+        {"acVerticalZoomIn", [&] { state.ZoomInLevel(); }},
+        {"acVerticalZoomOut", [&] { state.ZoomOutLevel(); }},
+        {"acFitvertically",
+         [&] {
+             QWidget* window = document.parentWidget();
+             window->setGeometry(0, window->y(), mdi_->viewport()->width() - 5, window->height());
+         }},
+        {"acPlay", [&] { document.Play(); }},
+        {"acPlayFromStart", [&] { document.PlayFromStart(); }},
+        {"acPause", [&] { document.PauseResume(); }},
+        {"acStop", [&] { document.StopPlay(); }},
+        {"acGoToStart", [&] { state.GoToStart(); }},
+        {"acGotoEnd", [&] { state.GoToEnd(); }},
+        {"acRewind", [&] { document.Rewind(); }},
+        {"acFastforward", [&] { document.FastForward(); }},
+    };
+    if (const auto command = commands.value(name))
+        command();
+}
+
+} // namespace tq::ui

@@ -1,0 +1,343 @@
+// File commands of the main window: New, Open, recent files and dropped files, Save,
+// Save as, Close, Close All, Paste To New and the drop of a dragged selection.
+#include "ui/shell/TfmQuill.h"
+
+#include "engine/codec/Codec.h"
+#include "engine/codec/FileFormats.h"
+#include "engine/diagnostics/EventLog.h"
+#include "engine/edit/EditCommands.h"
+#include "ui/codec/SaveDialog.h"
+#include "ui/document/TfmAudio.h"
+#include "ui/shell/LevelMeter.h"
+#include "ui/shell/RecentFiles.h"
+#include "ui/shell/TfmNewWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QStatusBar>
+
+namespace tq::ui {
+namespace {
+
+const char* const kOpenFilter =
+    "Supported Files (*.wav *.mp3 *.ogg *.ape *.flac *.wma *.wm *.wv *.tta *.mpc *.ofr *.avi *.ac3 *.mpg *.mpeg);;"
+    "WAVE Microsoft (*.wav);;MP3 Audio (*.mp3);;Ogg Vorbis (*.ogg);;Monkey's Audio (*.ape);;Flac (*.flac);;"
+    "Windows Media Audio (*.wma) (*.wm) (*.wma *.wm);;WavPack (*.wv);;True Audio  (*.tta) (*.tta);;"
+    "Musepack (*.mpc);;OptimFrog (*.ofr);;AVI (*.avi);;AC3 (*.ac3);;MPEG (*.mpg) (*.mpeg) (*.mpg *.mpeg)";
+
+const QStringList kDropExtensions = {"wav", "mp3", "mp2", "mp1", "ogg", "ape", "flac", "wma", "wm",
+                                     "wv",  "tta", "mpc", "ofr", "avi", "ac3", "mpg", "mpeg"};
+
+// Progress of a decode before its window exists: a bar in the status bar; windows
+// repaint meanwhile but take no input.
+class TStatusProgress final : public TProgressSink {
+public:
+    explicit TStatusProgress(QStatusBar* bar) : bar_(bar) {
+        progress_ = new QProgressBar;
+        progress_->setFixedWidth(150);
+        bar_->addPermanentWidget(progress_);
+    }
+    ~TStatusProgress() override { delete progress_; }
+    void Step(int64_t position, int64_t total) override {
+        progress_->setMaximum(1000);
+        progress_->setValue(total > 0 ? static_cast<int>(position * 1000 / total) : 0);
+    }
+    void ProcessMessages() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+private:
+    QStatusBar* bar_;
+    QProgressBar* progress_ = nullptr;
+};
+
+// Formats that can be read but never written: Save goes through Save as for them.
+bool Writable(TCodecType type) {
+    return type != TCodecType::ctOptimFrog && type != TCodecType::ctAVI && type != TCodecType::ctAC3 &&
+           type != TCodecType::ctMpeg;
+}
+
+QString WithoutFolder(const QString& path) { return QFileInfo(path).fileName(); }
+
+} // namespace
+
+QString TfmQuill::NextCaption() const {
+    std::vector<std::string> captions;
+    for (TfmAudio* document : Documents())
+        captions.push_back(document->Caption().toStdString());
+    return QString::fromStdString(NextUntitledCaption(captions));
+}
+
+TfmAudio* TfmQuill::NewDocument(int sampleRate, int channels) {
+    auto codec = std::make_unique<Tcodec>(Cfg().TempFolder);
+    codec->ShowMessage = [this](const std::string& text) { QMessageBox::warning(this, kAppTitle, QString::fromStdString(text)); };
+    TNewDocument document;
+    try {
+        document.Data = codec->NewDocument(channels, static_cast<uint32_t>(sampleRate));
+        document.Store = codec->TakeStore();
+    } catch (const std::exception& error) {
+        QMessageBox::warning(this, kAppTitle, error.what());
+        return nullptr;
+    }
+    return NewFromRecord(std::move(codec), std::move(document), NextCaption());
+}
+
+TfmAudio* TfmQuill::NewFromRecord(std::unique_ptr<Tcodec> codec, TNewDocument document, const QString& caption) {
+    auto* window = new TfmAudio(caption);
+    window->SetCodec(std::move(codec));
+    window->AttachStore(std::move(document.Store), document.Data);
+    AddDocument(window);
+    return window;
+}
+
+void TfmQuill::FileNew() {
+    TfmNewWindow dialog(*ini_, this);
+    if (dialog.exec() == QDialog::Accepted)
+        NewDocument(dialog.SampleRate(), dialog.ChannelCount());
+    ApplyAvailability();
+}
+
+void TfmQuill::FileOpen() {
+    const QString file = QFileDialog::getOpenFileName(this, "Open", {}, kOpenFilter);
+    if (!file.isEmpty())
+        OpenDocument(file);
+}
+
+TfmAudio* TfmQuill::OpenDocument(const QString& fileName) {
+    if (busy_ > 0)
+        return nullptr;
+    // The user's file keeps its name: no renaming, whatever dots it holds.
+    if (!QFileInfo::exists(fileName)) {
+        QMessageBox::warning(this, kAppTitle, "File " + fileName + " not found");
+        return nullptr;
+    }
+    if (!FindFileFormat(fileName.toStdString())) {
+        QMessageBox::warning(this, kAppTitle, "No decoder for this format is available: " + fileName);
+        return nullptr;
+    }
+    auto codec = std::make_unique<Tcodec>(Cfg().TempFolder);
+    codec->ShowMessage = [this](const std::string& text) { QMessageBox::warning(this, kAppTitle, QString::fromStdString(text)); };
+    codec->FileName = fileName.toStdString();
+    TtqAudiodata data;
+    timer1_.stop();
+    SetBusy(true);
+    {
+        TStatusProgress progress(statusBar());
+        codec->LoadFile(progress, data);
+    }
+    SetBusy(false);
+    timer1_.start();
+    if (!data.Store)
+        return nullptr;
+    recent_->Add(fileName);
+    TNewDocument document;
+    document.Store = codec->TakeStore();
+    document.Data = data;
+    TfmAudio* window = NewFromRecord(std::move(codec), std::move(document), WithoutFolder(fileName));
+    ApplyAvailability();
+    return window;
+}
+
+void TfmQuill::OpenFiles(const QStringList& files) {
+    for (const QString& file : files)
+        OpenDocument(file);
+    raise();
+    activateWindow();
+}
+
+bool TfmQuill::FileSave(TfmAudio* document) {
+    Tcodec* codec = document->Codec();
+    if (!codec)
+        return false;
+    if (document->Caption().contains("Untitled ") || !Writable(codec->CodecType))
+        return FileSaveAs(document);
+    document->StopPlay();
+    SetBusy(true);
+    const bool saved = codec->SaveFile(document->State().GetData(), *document);
+    SetBusy(false);
+    // The history goes only once the file is safely written: a failed save keeps every
+    // edit and the save question.
+    if (saved) {
+        document->State().History().ClearHistory();
+        codec->TagsModified = false;
+    }
+    ApplyAvailability();
+    return saved;
+}
+
+bool TfmQuill::FileSaveAs(TfmAudio* document) {
+    Tcodec* codec = document->Codec();
+    if (!codec)
+        return false;
+    const TCodecType startType = codec->CodecType;
+    const QString proposed = QFileInfo(document->Caption()).completeBaseName();
+    TSaveDialog dialog(*codec, proposed.isEmpty() ? document->Caption() : proposed, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        codec->CodecType = startType;
+        return false;
+    }
+    const QString target = TSaveDialog::TargetName(dialog.selectedFiles().first(), dialog.TypeIndex());
+    codec->CodecType = TSaveDialog::TypeForIndex(dialog.TypeIndex());
+    if (QFileInfo::exists(target) &&
+        QMessageBox::question(this, kAppTitle, "File already exists, do you want to overwrite it?\n" + target,
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+        codec->CodecType = startType;
+        return false;
+    }
+    document->StopPlay();
+    const std::filesystem::path previousName = codec->FileName;
+    codec->FileName = target.toStdString();
+    SetBusy(true);
+    const bool saved = codec->SaveFile(document->State().GetData(), *document);
+    SetBusy(false);
+    if (!saved) {
+        codec->FileName = previousName;
+        codec->CodecType = startType;
+        ApplyAvailability();
+        return false;
+    }
+    document->State().History().ClearHistory();
+    codec->TagsModified = false;
+
+    // Show what the chosen format really kept: decode the new file first and swap the
+    // document's data only when that gave a store.
+    timer1_.stop();
+    auto fresh = std::make_unique<Tcodec>(Cfg().TempFolder);
+    fresh->ShowMessage = codec->ShowMessage;
+    fresh->FileName = target.toStdString();
+    TtqAudiodata data;
+    if (QFileInfo::exists(target)) {
+        SetBusy(true);
+        fresh->LoadFile(*document, data);
+        SetBusy(false);
+    } else {
+        QMessageBox::warning(this, kAppTitle, "File " + target + " not found");
+    }
+    if (data.Store) {
+        document->ReleaseData();
+        document->FreeCodec();
+        auto store = fresh->TakeStore();
+        document->SetCodec(std::move(fresh));
+        document->AttachStore(std::move(store), data);
+        document->SetCaption(WithoutFolder(target));
+        document->parentWidget()->setWindowTitle(document->Caption());
+        recent_->Add(target);
+        RebuildWindowMenu();
+    }
+    timer1_.start();
+    ApplyAvailability();
+    return true;
+}
+
+bool TfmQuill::QueryClose(TfmAudio* document) {
+    if (document->State().Busy() || busy_ > 0)
+        return false;
+    document->StopPlay();
+    meter_->SetLevels(0, 0);
+    const bool needsSaving = document->HasData() &&
+                             (document->State().IsModified(document->Caption().toStdString()) ||
+                              (document->Codec() && document->Codec()->TagsModified));
+    if (!needsSaving)
+        return true;
+    const auto answer = QMessageBox::question(this, kAppTitle, "Save changes to \"" + document->Caption() + "\"?",
+                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::No)
+        return true;
+    if (answer == QMessageBox::Cancel)
+        return false;
+    // Yes closes only after the file was written.
+    return FileSave(document);
+}
+
+bool TfmQuill::CloseDocument(TfmAudio* document) {
+    if (!document || !QueryClose(document))
+        return false;
+    auto* window = qobject_cast<QMdiSubWindow*>(document->parentWidget());
+    window->setProperty("closing", true);
+    if (lastActive_ == document)
+        lastActive_ = nullptr;
+    window->close();
+    RebuildWindowMenu();
+    ApplyAvailability();
+    return true;
+}
+
+bool TfmQuill::CloseAll() {
+    QList<TfmAudio*> documents = Documents();
+    for (auto it = documents.rbegin(); it != documents.rend(); ++it) {
+        if (!CloseDocument(*it))
+            return false;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    return true;
+}
+
+void TfmQuill::PasteToNew() {
+    if (!clipboard_->HasData())
+        return;
+    auto codec = std::make_unique<Tcodec>(Cfg().TempFolder);
+    codec->ShowMessage = [this](const std::string& text) { QMessageBox::warning(this, kAppTitle, QString::fromStdString(text)); };
+    try {
+        TNewDocument document = tq::PasteToNew(*clipboard_, codec->StorePath());
+        codec->SetPCMTarget(Channels(document.Data), static_cast<uint32_t>(document.Data.SampleRate));
+        NewFromRecord(std::move(codec), std::move(document), NextCaption());
+        AddLine("New from clipboard");
+    } catch (const std::exception& error) {
+        QMessageBox::warning(this, kAppTitle, error.what());
+    }
+    ApplyAvailability();
+}
+
+void TfmQuill::DropOnDocument(TfmAudio& source, TfmAudio& target, int dropX) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    DropSelection(source.State(), target.State(), dropX, *clipboard_);
+    QApplication::restoreOverrideCursor();
+    mdi_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(target.parentWidget()));
+    ApplyAvailability();
+}
+
+void TfmQuill::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls() || event->mimeData()->hasFormat(kSelectionMime))
+        event->acceptProposedAction();
+}
+
+void TfmQuill::dropEvent(QDropEvent* event) {
+    const QMimeData* mime = event->mimeData();
+    if (mime->hasFormat(kSelectionMime)) {
+        // A selection dropped on the free area becomes a new document.
+        const QString sourceName = QString::fromUtf8(mime->data(kSelectionMime));
+        for (TfmAudio* source : Documents()) {
+            if (source->ComponentName() != sourceName)
+                continue;
+            timer1_.stop();
+            auto codec = std::make_unique<Tcodec>(Cfg().TempFolder);
+            codec->ShowMessage = [this](const std::string& text) { QMessageBox::warning(this, kAppTitle, QString::fromStdString(text)); };
+            try {
+                TNewDocument document = DragToNew(source->State().GetData(), source->State().Selection(), codec->StorePath());
+                codec->SetPCMTarget(Channels(document.Data), static_cast<uint32_t>(document.Data.SampleRate));
+                NewFromRecord(std::move(codec), std::move(document), NextCaption());
+                AddLine("Object dropped");
+            } catch (const std::exception& error) {
+                QMessageBox::warning(this, kAppTitle, error.what());
+            }
+            timer1_.start();
+        }
+        event->acceptProposedAction();
+        return;
+    }
+    // Files from the file manager: the first one only, when its type is ours.
+    const QList<QUrl> urls = mime->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return;
+    const QString file = urls.first().toLocalFile();
+    if (kDropExtensions.contains(QFileInfo(file).suffix().toLower()))
+        OpenDocument(file);
+    event->acceptProposedAction();
+}
+
+} // namespace tq::ui

@@ -1,0 +1,226 @@
+// The main window's command list, menus, toolbars and status bar.
+#include "ui/shell/TfmQuill.h"
+
+#include "ui/shell/CommandTable.h"
+#include "ui/shell/LevelMeter.h"
+#include "ui/shell/VolumeSlider.h"
+
+#include <QActionGroup>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+namespace tq::ui {
+namespace {
+
+// Pictures of the toolbar buttons: the platform style's where one fits, else a short text.
+QIcon CommandIcon(const QStyle* style, const QString& name) {
+    static const QMap<QString, QStyle::StandardPixmap> icons = {
+        {"acNew", QStyle::SP_FileIcon},           {"acOpen", QStyle::SP_DialogOpenButton},
+        {"acClose", QStyle::SP_DialogCloseButton}, {"acSave", QStyle::SP_DialogSaveButton},
+        {"acSaveAs", QStyle::SP_DriveFDIcon},     {"acUndo", QStyle::SP_ArrowBack},
+        {"acRedo", QStyle::SP_ArrowForward},      {"acDelete", QStyle::SP_TrashIcon},
+        {"acPlay", QStyle::SP_MediaPlay},         {"acPlayFromStart", QStyle::SP_MediaSeekBackward},
+        {"acPause", QStyle::SP_MediaPause},       {"acStop", QStyle::SP_MediaStop},
+        {"acGoToStart", QStyle::SP_MediaSkipBackward}, {"acGotoEnd", QStyle::SP_MediaSkipForward},
+        {"acRewind", QStyle::SP_ArrowLeft},       {"acFastforward", QStyle::SP_ArrowRight},
+        {"acFitvertically", QStyle::SP_TitleBarMaxButton},
+    };
+    return icons.contains(name) ? style->standardIcon(icons.value(name)) : QIcon();
+}
+
+} // namespace
+
+void TfmQuill::CreateActions() {
+    for (const TCommandInfo& command : CommandTable()) {
+        auto* action = new QAction(command.Caption, this);
+        action->setObjectName(command.Name);
+        action->setData(command.Help);
+        action->setToolTip(command.Caption);
+        action->setWhatsThis(QString::number(command.Help));
+        if (*command.Shortcut)
+            action->setShortcut(QKeySequence(command.Shortcut));
+        action->setIcon(CommandIcon(style(), command.Name));
+        action->setIconVisibleInMenu(false);
+        actions_.insert(command.Name, action);
+        const QString name = command.Name;
+        connect(action, &QAction::triggered, this, [this, name] { RunCommand(name); });
+    }
+    // Play and Stop share Space; the document's key handler decides which one it means.
+    actions_.value("acStop")->setShortcut({});
+    actions_.value("acStop")->setText("Stop\tSpace");
+}
+
+void TfmQuill::CreateMenus() {
+    const auto menu = [this](const QString& caption, QMenu* parent = nullptr) {
+        QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+        menus_.insert(QString(caption).remove('&'), m);
+        return m;
+    };
+    const auto add = [this](QMenu* m, const QStringList& names) {
+        for (const QString& name : names) {
+            if (name == "-")
+                m->addSeparator();
+            else
+                m->addAction(actions_.value(name));
+        }
+    };
+    const auto extra = [this](QMenu* m, const QString& name, const QString& caption, const QString& shortcut = {}) {
+        auto* action = m->addAction(caption);
+        action->setObjectName(name);
+        if (!shortcut.isEmpty())
+            action->setShortcut(QKeySequence(shortcut));
+        actions_.insert(name, action);
+        return action;
+    };
+
+    QMenu* file = menu("File");
+    add(file, {"acNew", "acOpen", "acClose"});
+    extra(file, "mmiCloseAll", "Close All");
+    add(file, {"-", "acSave", "acSaveAs", "-"});
+    recentMenu_ = file;
+    extra(file, "mmiExit", "Exit", "Alt+F4");
+
+    QMenu* edit = menu("Edit");
+    add(edit, {"acUndo", "acRedo", "-", "acCopy", "acCut", "acPasteNew", "acPasteMix", "acPasteInsert",
+               "acPasteOverwrite", "acDelete", "-", "acSelectall", "acSelecttostart", "acSelecttoend",
+               "acSelectspecified", "-", "acTrim", "acTrimtostart", "acTrimtoend", "acInsSilence", "acMute", "-",
+               "acTags", "acRepeatLastAction"});
+    actions_.value("acRepeatLastAction")->setVisible(false);
+
+    QMenu* view = menu("View");
+    extra(view, "mmiCommandBar", "Command bar", "Ctrl+Shift+A");
+    extra(view, "mmiToolbars", "Toolbars...", "Ctrl+Shift+T");
+    add(view, {"-", "acTimeZoomIn", "acTimeZoomOut", "acZoomSelected", "acZoomOutFull"});
+    // The level zoom commands are named differently in this menu.
+    extra(view, "mmiLevelZoomIn", "Level Zoom In");
+    extra(view, "mmiLevelZoomOut", "Level Zoom Out");
+    add(view, {"-", "acFitvertically"});
+
+    QMenu* control = menu("Control");
+    add(control, {"acPlay", "acPlayFromStart", "acPause", "acStop", "acGoToStart", "acRewind", "acFastforward",
+                  "acGotoEnd", "-", "acRecord"});
+
+    QMenu* process = menu("Process");
+    add(process, {"acDeclicker", "acDCoffset"});
+    extra(process, "mmiCompressor", "Compressor...");
+    add(process, {"acConvertMono", "acConvertStereo", "acDynamicAmplify", "acEcho", "acFadeIn", "acFadeOut",
+                  "acEqualization"});
+    actions_.value("acDynamicAmplify")->setVisible(false);
+    QMenu* filters = menu("Filters", process);
+    add(filters, {"acLowPassFIR", "acHighPassFIR", "acHighPass", "acLowPass", "acNotch", "acBandPass", "acBandStop"});
+    actions_.value("acHighPassFIR")->setVisible(false);
+    actions_.value("acBandStop")->setVisible(false);
+    add(process, {"acInvert", "acNoiseRemoval", "acNormalize", "acPitchScale", "acPitchShift", "acResample"});
+    // Without media-object effects the entry runs the internal reverb.
+    add(process, {"acReverb"});
+    add(process, {"acReverse", "acSound3D"});
+    QMenu* special = menu("Special Effects", process);
+    add(special, {"acFlanger", "acPhaser", "acChorus", "acGargle"});
+    add(process, {"acSwapChannels", "acTempo", "acTrueBass", "acVolume"});
+
+    QMenu* vst = menu("VST plugins");
+    extra(vst, "mmiDownloadPlugins", "Download Plugins");
+
+    QMenu* tools = menu("Tools");
+    add(tools, {"acFrequencyAnalyser", "acToneGenerator", "acNoiseGenerator", "acDTMF", "acTTS"});
+
+    QMenu* options = menu("Options");
+    QMenu* timeFormat = menu("Time Format", options);
+    timeFormats_ = new QActionGroup(this);
+    const QStringList formats = {"Samples", "Time", "Seconds"};
+    for (int i = 0; i < formats.size(); ++i) {
+        QAction* action = extra(timeFormat, "mmi" + formats[i], formats[i]);
+        action->setCheckable(true);
+        timeFormats_->addAction(action);
+        connect(action, &QAction::triggered, this, [this, i] { SetTimeFormat(i); });
+    }
+    extra(options, "mmiLoopPlayback", "Loop Playback")->setCheckable(true);
+    extra(options, "mmiScrollPlayback", "Scroll PlayBack")->setCheckable(true);
+    options->addSeparator();
+    extra(options, "mmiPreferences", "Preferences...")->setData(1090);
+
+    windowMenu_ = menu("Window");
+    extra(windowMenu_, "mmiCascade", "Cascade");
+    extra(windowMenu_, "mmiTileHorizontally", "Tile Horizontally");
+    extra(windowMenu_, "mmiTileVertically", "Tile Vertically");
+    windowMenu_->addSeparator();
+    extra(windowMenu_, "mmiMinimizeAll", "Minimize All");
+    extra(windowMenu_, "mmiRestoreAll", "Resotre All");
+    windowMenu_->addSeparator();
+
+    QMenu* help = menu("Help");
+    extra(help, "mmiHelp", "Tonequill Help");
+    extra(help, "mmiWebsite", "Website");
+    extra(help, "mmiReport", "Report a problem / suggestions");
+    help->addSeparator();
+    extra(help, "mmiDonations", "Donations")->setVisible(false);
+    extra(help, "mmiAbout", "About...");
+}
+
+void TfmQuill::CreateToolbars() {
+    const auto bar = [this](const QString& name, const QString& title, const QStringList& commands) {
+        auto* toolbar = new QToolBar(title, this);
+        toolbar->setObjectName(name);
+        toolbar->setIconSize({20, 20});
+        toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        for (const QString& command : commands) {
+            if (command == "-") {
+                toolbar->addSeparator();
+                continue;
+            }
+            QAction* action = actions_.value(command);
+            if (action->icon().isNull()) {
+                // A short text stands in for a missing picture; the hint is the caption.
+                auto* copy = toolbar->addAction(QString(action->text()).remove("...").left(3));
+                copy->setToolTip(action->text());
+                copy->setEnabled(action->isEnabled());
+                connect(copy, &QAction::triggered, action, &QAction::trigger);
+                connect(action, &QAction::changed, copy, [copy, action] { copy->setEnabled(action->isEnabled()); });
+            } else {
+                toolbar->addAction(action);
+            }
+        }
+        toolbars_.insert(name, toolbar);
+        return toolbar;
+    };
+    addToolBar(bar("tbFile", "File", {"acNew", "acOpen", "acClose", "acSave", "acSaveAs"}));
+    addToolBar(bar("tbView", "View",
+                   {"acTimeZoomIn", "acTimeZoomOut", "acZoomOutFull", "acZoomSelected", "acVerticalZoomIn",
+                    "acVerticalZoomOut", "acFitvertically"}));
+    addToolBar(bar("tbTools", "Tools",
+                   {"acFrequencyAnalyser", "acToneGenerator", "acNoiseGenerator", "acDTMF", "acTTS"}));
+    QToolBar* meterBar = bar("tbVUmeter", "VU meter", {});
+    meter_ = new TLevelMeter;
+    meterBar->addWidget(meter_);
+    addToolBar(meterBar);
+    addToolBarBreak();
+    addToolBar(bar("tbEdit", "Edit",
+                   {"acUndo", "acRedo", "acCopy", "acCut", "acPasteNew", "acPasteMix", "acPasteInsert",
+                    "acPasteOverwrite", "acDelete", "acInsSilence", "acMute", "acTags"}));
+    addToolBar(bar("tbControl", "Control",
+                   {"acPlay", "acPlayFromStart", "acPause", "acStop", "acGoToStart", "acRewind", "acFastforward",
+                    "acGotoEnd", "-", "acRecord"}));
+    QToolBar* volumeBar = bar("tbVolume", "Volume", {});
+    volume_ = new TVolumeSlider;
+    volumeBar->addWidget(volume_);
+    addToolBar(volumeBar);
+}
+
+void TfmQuill::CreateStatusBar() {
+    const int widths[7] = {150, 80, 80, 80, 150, 100, 50};
+    for (int i = 0; i < 7; ++i) {
+        auto* panel = new QLabel;
+        panel->setObjectName(QString("StatusPanel%1").arg(i));
+        panel->setFixedWidth(widths[i]);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        if (i <= 3 || i == 5)
+            panel->setAlignment(Qt::AlignCenter);
+        statusBar()->addWidget(panel);
+        statusPanels_.insert(i, panel);
+    }
+}
+
+} // namespace tq::ui

@@ -1,0 +1,63 @@
+#include "ui/shell/SingleInstance.h"
+
+#include <QDataStream>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <unistd.h>
+
+namespace tq::ui {
+namespace {
+
+constexpr int kTimeoutMs = 2000;
+
+} // namespace
+
+TSingleInstance::TSingleInstance(const QString& name, QObject* parent) : QObject(parent), name_(name) {}
+
+QString TSingleInstance::DefaultName() { return QString("Tonequill-%1").arg(getuid()); }
+
+bool TSingleInstance::HandOver(const QString& name, const QStringList& files) {
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(kTimeoutMs))
+        return false;
+    QByteArray message;
+    QDataStream out(&message, QIODevice::WriteOnly);
+    out << files;
+    socket.write(message);
+    socket.waitForBytesWritten(kTimeoutMs);
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(kTimeoutMs);
+    return true;
+}
+
+bool TSingleInstance::Listen() {
+    server_ = new QLocalServer(this);
+    // Only this user may connect.
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_->listen(name_)) {
+        // A socket left by a crashed instance: nobody answers on it, so take it over.
+        QLocalSocket probe;
+        probe.connectToServer(name_);
+        if (probe.waitForConnected(500))
+            return false;
+        QLocalServer::removeServer(name_);
+        if (!server_->listen(name_))
+            return false;
+    }
+    connect(server_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = server_->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readChannelFinished, this, [this, socket] {
+                QDataStream in(socket->readAll());
+                QStringList files;
+                in >> files;
+                emit FilesReceived(files);
+            });
+        }
+    });
+    return true;
+}
+
+} // namespace tq::ui

@@ -1,0 +1,407 @@
+#include "ui/shell/TfmQuill.h"
+
+#include "engine/audio/AudioDevices.h"
+#include "engine/diagnostics/EventLog.h"
+#include "engine/diagnostics/Trace.h"
+#include "engine/document/CommandAvailability.h"
+#include "engine/document/TimeFormat.h"
+#include "engine/shell/TempFiles.h"
+#include "ui/diagnostics/TfmLog.h"
+#include "ui/diagnostics/TfmTrace.h"
+#include "ui/document/TfmAudio.h"
+#include "ui/shell/CommandTable.h"
+#include "ui/shell/Help.h"
+#include "ui/shell/LevelMeter.h"
+#include "ui/shell/RecentFiles.h"
+#include "ui/shell/TfmConfig.h"
+#include "ui/shell/VolumeSlider.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QStatusBar>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QToolBar>
+
+namespace tq::ui {
+
+TfmQuill::TfmQuill(QWidget* parent) : QMainWindow(parent) {
+    setObjectName("fmQuill");
+    setWindowTitle(kAppTitle);
+    setAcceptDrops(true);
+    mdi_ = new QMdiArea;
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdi_);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        if (window)
+            DocumentActivated(qobject_cast<TfmAudio*>(window->widget()));
+    });
+
+    CreateFoldersAndSettings();
+    CreateActions();
+    CreateMenus();
+    CreateToolbars();
+    CreateStatusBar();
+    log_ = new TfmLog(this);
+    trace_ = new TfmTrace(this);
+    EventLog().SetEnabled(LoadLogWindowEnabled(*ini_));
+    recent_ = std::make_unique<TRecentFiles>(*ini_);
+    connect(recentMenu_, &QMenu::aboutToShow, this, [this] {
+        for (QAction* action : recentMenu_->actions())
+            if (action->property("recent").toBool())
+                delete action;
+        const QStringList files = recent_->Files();
+        QAction* exit = actions_.value("mmiExit");
+        if (!files.isEmpty())
+            recentMenu_->insertSeparator(exit)->setProperty("recent", true);
+        for (const QString& file : files) {
+            QAction* entry = new QAction(file, recentMenu_);
+            entry->setProperty("recent", true);
+            connect(entry, &QAction::triggered, this, [this, file] {
+                if (!QFileInfo::exists(file))
+                    QMessageBox::warning(this, kAppTitle, "File \"" + file + "\" does not exist");
+                else
+                    OpenDocument(file);
+            });
+            recentMenu_->insertAction(exit, entry);
+        }
+        if (!files.isEmpty())
+            recentMenu_->insertSeparator(exit)->setProperty("recent", true);
+    });
+
+    RestorePlacement();
+    volume_->setValue(static_cast<int>(ini_->ReadInteger("ToolbarstbVolume", "Position", 100)));
+    connect(volume_, &QSlider::valueChanged, this, [this](int position) {
+        if (TfmAudio* document = ActiveDocument())
+            document->SetVolume(TVolumeSlider::VolumeFor(position));
+        statusBar()->setFocus();
+    });
+    Cfg().ShowCentreLine = true;
+    Cfg().ShowQuarterLines = true;
+    Cfg().WheelSteps = 1;
+
+    // The Preferences form loads the settings when it is created, after the folders exist.
+    TSettingsContext context;
+    context.Folders = folders_;
+    context.OutputDevices = DeviceNames(OutputDevices());
+    context.CaptureDevices = DeviceNames(CaptureDevices());
+    preferences_ = new TfmConfig(*ini_, context, this);
+    clipboard_ = std::make_unique<TCopy2cb>(Cfg().TempFolder);
+    Tracer().SetSwitches(Cfg().LogEvents, Cfg().StrictLogging);
+    ApplyToolbarVisibility();
+    for (const auto& toolbar : Toolbars()) {
+        QToolBar* bar = toolbars_.value(QString(toolbar.Section).mid(8));
+        connect(bar, &QToolBar::visibilityChanged, this, [this, bar, flag = toolbar.Visible](bool visible) {
+            if (!isHidden() && !bar->isHidden() == visible)
+                Cfg().*flag = visible;
+        });
+    }
+
+    timeFormats_->actions().at(Cfg().TimeFormat)->setChecked(true);
+    actions_.value("mmiLoopPlayback")->setChecked(Cfg().LoopPlayback);
+    actions_.value("mmiScrollPlayback")->setChecked(Cfg().ScrollPlayback);
+
+    WireCommands();
+    qApp->installEventFilter(this);
+    ApplyAvailability();
+    timer1_.setInterval(100);
+    connect(&timer1_, &QTimer::timeout, this, &TfmQuill::TimerTick);
+    timer1_.start();
+}
+
+TfmQuill::~TfmQuill() {
+    qApp->removeEventFilter(this);
+    // Documents go first: each frees its steps and store files.
+    for (TfmAudio* document : Documents())
+        delete document->parentWidget();
+    DeleteOwnTempFiles(Cfg().TempFolder);
+    if (Cfg().TempFolder != folders_.DefaultTempFolder)
+        DeleteOwnTempFiles(folders_.DefaultTempFolder);
+}
+
+void TfmQuill::CreateFoldersAndSettings() {
+    folders_ = LocateFolders();
+    try {
+        CreateFolders(folders_);
+    } catch (const std::exception& error) {
+        QMessageBox::warning(this, kAppTitle, error.what());
+    }
+    Cfg().TempFolder = folders_.DefaultTempFolder;
+    ini_ = std::make_unique<TIniFile>(folders_.SettingsFile());
+    Tracer().Open(folders_.SettingsFolder);
+}
+
+void TfmQuill::RestorePlacement() {
+    const QRect fallback(100, 100, 1000, 700);
+    const QRect stored(static_cast<int>(ini_->ReadInteger("fmQuill", "Left", fallback.left())),
+                       static_cast<int>(ini_->ReadInteger("fmQuill", "Top", fallback.top())),
+                       static_cast<int>(ini_->ReadInteger("fmQuill", "width", fallback.width())),
+                       static_cast<int>(ini_->ReadInteger("fmQuill", "height", fallback.height())));
+    // A stored place on no screen (a monitor that is gone) gives the default placement.
+    bool visible = false;
+    for (const QScreen* screen : QGuiApplication::screens())
+        visible = visible || screen->availableGeometry().intersects(stored);
+    const QRect placement = visible && stored.width() > 100 && stored.height() > 100 ? stored : fallback;
+    resize(placement.size());
+    move(placement.topLeft());
+    restoreState(QByteArray::fromBase64(QByteArray::fromStdString(ini_->ReadString("Toolbars", "State", ""))));
+}
+
+void TfmQuill::SavePlacement() {
+    TIniFile::TBatch batch(*ini_);
+    ini_->WriteInteger("fmQuill", "Top", y());
+    ini_->WriteInteger("fmQuill", "Left", x());
+    ini_->WriteInteger("fmQuill", "width", width());
+    ini_->WriteInteger("fmQuill", "height", height());
+    ini_->WriteInteger("ToolbarstbVolume", "Position", volume_->value());
+    ini_->WriteString("Toolbars", "State", saveState().toBase64().toStdString());
+}
+
+void TfmQuill::ApplyToolbarVisibility() {
+    for (const auto& toolbar : Toolbars())
+        toolbars_.value(QString(toolbar.Section).mid(8))->setVisible(Cfg().*toolbar.Visible);
+}
+
+TfmAudio* TfmQuill::ActiveDocument() const {
+    QMdiSubWindow* window = mdi_->activeSubWindow();
+    if (!window && !mdi_->subWindowList().isEmpty())
+        window = mdi_->subWindowList().last();
+    return window ? qobject_cast<TfmAudio*>(window->widget()) : nullptr;
+}
+
+QList<TfmAudio*> TfmQuill::Documents() const {
+    QList<TfmAudio*> documents;
+    for (QMdiSubWindow* window : mdi_->subWindowList(QMdiArea::CreationOrder))
+        if (auto* document = qobject_cast<TfmAudio*>(window->widget()))
+            documents << document;
+    return documents;
+}
+
+void TfmQuill::AddDocument(TfmAudio* document) {
+    QMdiSubWindow* window = mdi_->addSubWindow(document);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(document->Caption());
+    window->resize(std::max(350, mdi_->viewport()->width()), 300);
+    window->installEventFilter(this);
+    connect(document, &TfmAudio::Activated, this, &TfmQuill::DocumentActivated);
+    connect(document, &TfmAudio::SelectionMadeSignal, this, [this] { ApplyAvailability(); });
+    connect(document, &TfmAudio::SelectionClearedSignal, this, [this] { ApplyAvailability(); });
+    connect(document, &TfmAudio::InfoChanged, this, &TfmQuill::DocumentInfoChanged);
+    connect(document, &TfmAudio::ChannelsChangedSignal, this, [this](TfmAudio* d) {
+        DocumentInfoChanged(d);
+        ApplyAvailability();
+    });
+    connect(document, &TfmAudio::TimeFormatChangedSignal, this, [this](TfmAudio* d) {
+        timeFormats_->actions().at(static_cast<int>(d->State().TimeFormat()))->setChecked(true);
+    });
+    connect(document, &TfmAudio::LevelsChanged, this,
+            [this](uint16_t left, uint16_t right) { meter_->SetLevels(left / 32768.0, right / 32768.0); });
+    connect(document, &TfmAudio::BusyChangedSignal, this, &TfmQuill::SetBusy);
+    connect(document, &TfmAudio::CommandRequested, this, &TfmQuill::RunCommand);
+    connect(document, &TfmAudio::DropRequested, this, [this](TfmAudio* target, const QString& source, int dropX) {
+        for (TfmAudio* document : Documents())
+            if (document->ComponentName() == source)
+                DropOnDocument(*document, *target, dropX);
+    });
+    document->SetVolume(TVolumeSlider::VolumeFor(volume_->value()));
+    window->show();
+    document->setFocus();
+    RebuildWindowMenu();
+    DocumentActivated(document);
+}
+
+void TfmQuill::DocumentActivated(TfmAudio* document) {
+    if (!document)
+        return;
+    timeFormats_->actions().at(static_cast<int>(document->State().TimeFormat()))->setChecked(true);
+    ApplyAvailability();
+    DocumentInfoChanged(document);
+}
+
+void TfmQuill::DocumentInfoChanged(TfmAudio* document) {
+    if (document != ActiveDocument() || !document->HasData())
+        return;
+    const TtqAudiodata data = document->State().GetData();
+    statusPanels_.value(0)->setText(QString::fromStdString(data.FormatName));
+    statusPanels_.value(1)->setText(data.ChannelMode == 1 ? "Stereo" : "Mono");
+    statusPanels_.value(2)->setText(QString("%1 Hz").arg(data.SampleRate));
+    statusPanels_.value(3)->setText(QString("%1 bit").arg(data.BitsPerSample));
+    statusPanels_.value(5)->setText(
+        QString::fromStdString(DurationText(document->State().SampleCount(), data.SampleRate)));
+    RebuildWindowMenu();
+}
+
+void TfmQuill::RebuildWindowMenu() {
+    for (QAction* action : windowMenu_->actions())
+        if (action->objectName().startsWith("Child"))
+            delete action;
+    TfmAudio* active = ActiveDocument();
+    for (TfmAudio* document : Documents()) {
+        QAction* entry = windowMenu_->addAction(document->Caption());
+        entry->setObjectName(document->ComponentName() + "mmi");
+        entry->setCheckable(true);
+        entry->setChecked(document == active);
+        connect(entry, &QAction::triggered, this, [this, document] {
+            QMdiSubWindow* window = qobject_cast<QMdiSubWindow*>(document->parentWidget());
+            if (window->isMinimized())
+                window->showNormal();
+            mdi_->setActiveSubWindow(window);
+        });
+    }
+}
+
+void TfmQuill::ApplyAvailability() {
+    TAvailabilityInput input;
+    TfmAudio* document = ActiveDocument();
+    input.ClipboardHasData = Clipboard().HasData();
+    if (document && document->HasData()) {
+        const TDocumentState& state = document->State();
+        input.HasDocument = true;
+        input.Stereo = state.IsStereo();
+        input.HasSamples = state.SampleCount() > 0;
+        input.HasSelection = state.Selection().Exists;
+        input.Busy = state.Busy() || busy_ > 0;
+        input.NeedsSaving = state.IsModified(document->Caption().toStdString()) ||
+                            (document->Codec() && document->Codec()->TagsModified);
+        input.HistoryRow = state.History().HistoryRow();
+        input.HistoryCount = state.History().HistoryCount();
+        input.ZoomLevel = state.ZoomLevel();
+        input.MaxZoomLevel = state.MaxZoomLevel();
+        input.LevelDivisor = state.LevelDivisor();
+    }
+    input.MediaObjectsAvailable = false;
+    const auto enabled = CommandAvailability(input);
+    for (const auto& [name, on] : enabled) {
+        const QString key = QString::fromStdString(name);
+        if (QAction* action = actions_.value(key))
+            action->setEnabled(on);
+        else if (QMenu* menu = menus_.value(key == "SpecialEffects" ? "Special Effects" : key))
+            menu->setEnabled(on);
+    }
+    const bool hasDocument = input.HasDocument || !Documents().isEmpty();
+    for (const char* name : {"mmiCloseAll", "mmiCascade", "mmiTileHorizontally", "mmiTileVertically",
+                             "mmiMinimizeAll", "mmiRestoreAll"})
+        actions_.value(name)->setEnabled(hasDocument && busy_ == 0);
+    actions_.value("mmiLevelZoomIn")->setEnabled(actions_.value("acVerticalZoomIn")->isEnabled());
+    actions_.value("mmiLevelZoomOut")->setEnabled(actions_.value("acVerticalZoomOut")->isEnabled());
+    actions_.value("mmiCompressor")->setEnabled(actions_.value("acDynamics")->isEnabled());
+    // New documents may come while the others are open; Close needs one that exists.
+    if (!input.HasDocument && !Documents().isEmpty())
+        actions_.value("acClose")->setEnabled(busy_ == 0);
+    if (document)
+        for (QAction* action : document->PanePopup()->actions()) {
+            const QString command = action->objectName().mid(3);
+            if (QAction* main = actions_.value(command))
+                action->setEnabled(main->isEnabled());
+        }
+}
+
+void TfmQuill::TimerTick() {
+    ApplyAvailability();
+    if (Documents().isEmpty())
+        for (int panel : {0, 1, 2, 3, 5})
+            statusPanels_.value(panel)->clear();
+}
+
+void TfmQuill::RefreshCommands() { ApplyAvailability(); }
+
+void TfmQuill::SetBusy(bool busy) {
+    busy_ += busy ? 1 : -1;
+    ApplyAvailability();
+}
+
+void TfmQuill::SetTimeFormat(int format) {
+    Cfg().TimeFormat = static_cast<uint8_t>(format);
+    ini_->WriteInteger("General", "TimeFormat", format);
+    if (TfmAudio* document = ActiveDocument())
+        document->State().SetTimeFormat(static_cast<TTimeFormat>(format));
+}
+
+void TfmQuill::closeEvent(QCloseEvent* event) {
+    if (busy_ > 0) {
+        event->ignore();
+        return;
+    }
+    if (Cfg().ConfirmOnExit &&
+        QMessageBox::question(this, kAppTitle, "Close the software", QMessageBox::Yes | QMessageBox::No) !=
+            QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
+    if (!CloseAll()) {
+        event->ignore();
+        return;
+    }
+    SavePlacement();
+    std::error_code error;
+    std::filesystem::remove(Cfg().TempFolder / "TTS.wav", error);
+    log_->close();
+    trace_->close();
+    event->accept();
+}
+
+bool TfmQuill::eventFilter(QObject* watched, QEvent* event) {
+    // Close requests of a document window run its save question; refused while busy.
+    if (event->type() == QEvent::Close && qobject_cast<QMdiSubWindow*>(watched)) {
+        auto* window = static_cast<QMdiSubWindow*>(watched);
+        auto* document = qobject_cast<TfmAudio*>(window->widget());
+        if (document && !window->property("closing").toBool()) {
+            event->ignore();
+            QMetaObject::invokeMethod(this, [this, document] { CloseDocument(document); }, Qt::QueuedConnection);
+            return true;
+        }
+        return false;
+    }
+    const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+    const bool wheel = event->type() == QEvent::Wheel;
+    if (!key && !wheel)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this || QApplication::activeModalWidget() || busy_ > 0)
+        return false;
+    if (wheel) {
+        // Only wheel turns over the documents' area go to the active document.
+        if (!mdi_->isAncestorOf(widget))
+            return false;
+        auto* wheelEvent = static_cast<QWheelEvent*>(event);
+        const QPoint delta = wheelEvent->angleDelta();
+        if (TfmAudio* document = ActiveDocument())
+            document->HandleWheel(delta.y() ? delta.y() : delta.x(), wheelEvent->modifiers());
+        return true;
+    }
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    if (event->type() == QEvent::KeyPress && keyConsumed_) {
+        keyConsumed_ = false;
+        return true;
+    }
+    if (event->type() != QEvent::ShortcutOverride)
+        return false;
+    if (keyEvent->key() == Qt::Key_F10 && keyEvent->modifiers() == Qt::AltModifier) {
+        showMaximized();
+        return true;
+    }
+    if (keyEvent->key() == Qt::Key_F5 && keyEvent->modifiers() == Qt::AltModifier) {
+        showNormal();
+        return true;
+    }
+    TfmAudio* document = ActiveDocument();
+    if (!document)
+        return false;
+    const bool keypad = keyEvent->modifiers().testFlag(Qt::KeypadModifier);
+    if (document->HandleKey(keyEvent->key(), keyEvent->modifiers() & ~Qt::KeypadModifier, keypad)) {
+        keyConsumed_ = true;
+        event->accept();
+        return true;
+    }
+    return false;
+}
+
+} // namespace tq::ui

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "engine/edit/Copy2cb.h"
+#include "engine/shell/IniFile.h"
+#include "engine/shell/Settings.h"
+
+#include <QMainWindow>
+#include <QMap>
+#include <QTimer>
+
+#include <memory>
+
+namespace tq {
+class Tcodec;
+}
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+class QActionGroup;
+
+namespace tq::ui {
+
+class TfmAudio;
+class TfmConfig;
+class TfmLog;
+class TfmTrace;
+class TLevelMeter;
+class TVolumeSlider;
+class TRecentFiles;
+
+// The main window: menus, command list, seven toolbars, status bar, Window menu, level
+// meter and volume slider around the document windows. Commands act on the active
+// document; their enabled state comes from the engine's availability rules.
+class TfmQuill : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfmQuill(QWidget* parent = nullptr);
+    ~TfmQuill() override;
+
+    QAction* Action(const QString& name) const { return actions_.value(name); }
+    QMenu* Menu(const QString& caption) const { return menus_.value(caption); }
+    QToolBar* Toolbar(const QString& name) const { return toolbars_.value(name); }
+    TfmAudio* ActiveDocument() const;
+    QList<TfmAudio*> Documents() const;
+    TfmConfig* Preferences() const { return preferences_; }
+    TfmLog* LogWindow() const { return log_; }
+    TfmTrace* TraceWindow() const { return trace_; }
+    TLevelMeter* Meter() const { return meter_; }
+    TVolumeSlider* VolumeSlider() const { return volume_; }
+    QLabel* StatusPanel(int index) const { return statusPanels_.value(index); }
+    TIniFile& Settings() { return *ini_; }
+    TCopy2cb& Clipboard() { return *clipboard_; }
+
+    // File commands.
+    TfmAudio* NewDocument(int sampleRate, int channels);
+    TfmAudio* OpenDocument(const QString& fileName);
+    void OpenFiles(const QStringList& files);
+    bool CloseDocument(TfmAudio* document);
+    bool CloseAll();
+    void RefreshCommands();
+    // Runs every 100 ms.
+    void TimerTick();
+
+    // Keyboard and wheel routing to the active document.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // Set-up, in the order of the window's creation.
+    void CreateFoldersAndSettings();
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolbars();
+    void CreateStatusBar();
+    void RestorePlacement();
+    void SavePlacement();
+    void ApplyToolbarVisibility();
+    void WireCommands();
+    void RunCommand(const QString& name);
+
+    // Document notifications.
+    void AddDocument(TfmAudio* document);
+    void DocumentActivated(TfmAudio* document);
+    void DocumentInfoChanged(TfmAudio* document);
+    void RebuildWindowMenu();
+    void ApplyAvailability();
+    void SetBusy(bool busy);
+
+    // File commands.
+    void FileNew();
+    void FileOpen();
+    bool FileSave(TfmAudio* document);
+    bool FileSaveAs(TfmAudio* document);
+    void PasteToNew();
+    void DropOnDocument(TfmAudio& source, TfmAudio& target, int dropX);
+    TfmAudio* NewFromRecord(std::unique_ptr<Tcodec> codec, TNewDocument document, const QString& caption);
+    QString NextCaption() const;
+    void RunDocumentCommand(const QString& name, TfmAudio& document);
+    void SetTimeFormat(int format);
+    bool QueryClose(TfmAudio* document);
+
+    std::unique_ptr<TIniFile> ini_;
+    std::unique_ptr<TCopy2cb> clipboard_;
+    TFolders folders_;
+    QMdiArea* mdi_ = nullptr;
+    QMap<QString, QAction*> actions_;
+    QMap<QString, QMenu*> menus_;
+    QMap<QString, QToolBar*> toolbars_;
+    QMap<int, QLabel*> statusPanels_;
+    QActionGroup* timeFormats_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
+    TfmConfig* preferences_ = nullptr;
+    TfmLog* log_ = nullptr;
+    TfmTrace* trace_ = nullptr;
+    TLevelMeter* meter_ = nullptr;
+    TVolumeSlider* volume_ = nullptr;
+    std::unique_ptr<TRecentFiles> recent_;
+    QMenu* recentMenu_ = nullptr;
+    QTimer timer1_;
+    TfmAudio* lastActive_ = nullptr;
+    int busy_ = 0;
+    bool keyConsumed_ = false;
+};
+
+} // namespace tq::ui
