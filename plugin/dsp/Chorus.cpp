@@ -119,18 +119,20 @@ float TChorus::Modulation() const {
 TChorus::TTaps TChorus::ReadTaps(float m) const {
     const uint32_t base = writeIndex_ + static_cast<uint32_t>(derived_.BaseDelay);
     const bool dual = derived_.Mode == kDual;
-    if (derived_.AntiAlias && m != std::floor(m)) {
+    // Rounded half to even; m equals it exactly when m is a whole number.
+    const long k = std::lrint(m);
+    if (derived_.AntiAlias && m != static_cast<float>(k)) {
         const float rightM = dual ? Single(derived_.Depth - static_cast<TExt>(m)) : m;
         return {InterpolatedTap(left_, base, m), InterpolatedTap(right_, base, rightM)};
     }
-    const int32_t k = RoundToInt32(m);
-    const int32_t rightK = dual ? derived_.Depth - k : k;
-    return {left_[(base + static_cast<uint32_t>(k)) & kLineMask],
-            right_[(base + static_cast<uint32_t>(rightK)) & kLineMask]};
+    const uint32_t leftOffset = static_cast<uint32_t>(k);
+    const uint32_t rightOffset = dual ? static_cast<uint32_t>(derived_.Depth) - leftOffset : leftOffset;
+    return {left_[(base + leftOffset) & kLineMask], right_[(base + rightOffset) & kLineMask]};
 }
 
+// i is the integer part of m: round(m - 0.5), exact in double for every single m.
 float TChorus::InterpolatedTap(const std::vector<float>& line, uint32_t base, float m) const {
-    const int32_t i = RoundToInt32(m - 0.5L);
+    const long i = std::lrint(static_cast<double>(m) - 0.5);
     const uint32_t j0 = (base + static_cast<uint32_t>(i)) & kLineMask;
     const uint32_t j1 = (j0 + 1) & kLineMask;
     return Single(line[j0] + (m - static_cast<TExt>(i)) * (static_cast<TExt>(line[j1]) - line[j0]));
