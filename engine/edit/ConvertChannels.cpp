@@ -29,7 +29,6 @@ TConvertChannels::TConvertChannels(const TDocumentState& document, const char* c
 
 void TConvertChannels::Execute(const TtqAudiodata& data) {
     TBlockProgress progress(Progress, (WorkEnd - WorkStart) / kConvertBlockFrames);
-    SaveRangeToFile(data, UndoFileName, WorkStart, WorkEnd);
     WriteConverted(data, progress);
     Reapply(data);
 }
@@ -37,6 +36,8 @@ void TConvertChannels::Execute(const TtqAudiodata& data) {
 void TConvertChannels::WriteConverted(const TtqAudiodata& data, TBlockProgress& progress) {
     const int inBytes = toMono_ ? 4 : 2;
     const int outBytes = toMono_ ? 2 : 4;
+    // One read of the store feeds both files: the copy before and the converted document.
+    THandleStream saved(UndoFileName, fmCreate);
     THandleStream converted(ConvertedFileName, fmCreate);
     const int64_t chunkFrames = kConvertBlockFrames * kChunkBlocks;
     std::vector<uint8_t> in(static_cast<size_t>(chunkFrames * inBytes));
@@ -46,6 +47,8 @@ void TConvertChannels::WriteConverted(const TtqAudiodata& data, TBlockProgress& 
         progress.Steps((n + kConvertBlockFrames - 1) / kConvertBlockFrames);
         data.Store->Seek(frame * inBytes, TSeekOrigin::Begin);
         data.Store->ReadBuffer(in.data(), n * inBytes);
+        saved.Seek((frame - WorkStart) * inBytes, TSeekOrigin::Begin);
+        saved.Write(in.data(), n * inBytes);
         for (int64_t i = 0; i < n; ++i) {
             if (toMono_) {
                 uint32_t stereo;

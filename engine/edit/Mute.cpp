@@ -1,6 +1,7 @@
 #include "engine/edit/Operations.h"
 
 #include <cstring>
+#include <memory>
 
 namespace tq {
 
@@ -11,14 +12,22 @@ void TMute::Run(const TtqAudiodata& data, bool saveUndo) {
     const int64_t end = Selection.End;
     const int f = FrameBytes(data);
     TBlockProgress progress(Progress, (end - start) / kBlockFrames);
+    // The undo copy is written from the same read as the change, block before change.
+    std::unique_ptr<THandleStream> undo;
     if (saveUndo)
-        SaveRangeToFile(data, UndoFileName, start, end);
+        undo = std::make_unique<THandleStream>(UndoFileName, fmCreate);
+    int64_t saved = 0;
     // Mono or both channels: every value; otherwise only the selected channel's values.
     const bool whole = f == 2 || Selection.Channel == kChannelBoth;
     const size_t channel = Selection.Channel == kChannelRight ? 1 : 0;
     WithRollback(
         [&] {
             WalkBlocks(*data.Store, f, start, end, progress, [&](uint8_t* bytes, int64_t frames) {
+                if (undo) {
+                    undo->Seek(saved, TSeekOrigin::Begin);
+                    undo->Write(bytes, frames * f);
+                    saved += frames * f;
+                }
                 if (whole) {
                     std::memset(bytes, 0, static_cast<size_t>(frames * f));
                     return;

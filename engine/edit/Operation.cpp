@@ -85,20 +85,19 @@ void InsertFile(TStream& store, const std::filesystem::path& file, int64_t byteO
 
 void ReplaceStore(TStream& store, const std::filesystem::path& file, const std::filesystem::path& fallback) {
     THandleStream source(file, fmOpenRead | fmShareDenyNone);
-    WithRollback(
-        [&] {
-            store.SetSize(0);
-            store.SetPosition(0);
-            if (source.Size() > 0)
-                store.CopyFrom(source, 0);
-        },
-        [&] {
-            THandleStream saved(fallback, fmOpenRead | fmShareDenyNone);
-            store.SetSize(0);
-            store.SetPosition(0);
-            if (saved.Size() > 0)
-                store.CopyFrom(saved, 0);
-        });
+    // Written over the old bytes and then cut to length: the same end as emptying the
+    // store first, without handing its disk blocks back and taking new ones.
+    auto copyWhole = [&store](THandleStream& from) {
+        store.SetPosition(0);
+        if (from.Size() > 0)
+            store.CopyFrom(from, 0);
+        store.SetSize(from.Size());
+    };
+    WithRollback([&] { copyWhole(source); },
+                 [&] {
+                     THandleStream saved(fallback, fmOpenRead | fmShareDenyNone);
+                     copyWhole(saved);
+                 });
 }
 
 void WithRollback(const std::function<void()>& change, const std::function<void()>& restore) {

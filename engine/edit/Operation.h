@@ -76,7 +76,7 @@ void CopyFileOver(TStream& store, const std::filesystem::path& file, int64_t byt
 // Inserts count bytes of source (from its start) at byteOffset of the store.
 void InsertFromStream(TStream& store, TStream& source, int64_t count, int64_t byteOffset);
 void InsertFile(TStream& store, const std::filesystem::path& file, int64_t byteOffset);
-// Replaces the whole store by the file. The file is opened before the store is emptied;
+// Replaces the whole store by the file. The file is opened before the store is touched;
 // should the copy fail, the store is rebuilt from fallback.
 void ReplaceStore(TStream& store, const std::filesystem::path& file, const std::filesystem::path& fallback);
 // Runs change; when it raises, runs restore (whose own failure is only logged) and
