@@ -4,12 +4,6 @@
 #include <numbers>
 
 namespace fathomix {
-namespace {
-
-constexpr long double kDenormalGuard = 1e-20L;
-
-} // namespace
-
 void tFilter::Setup(int32_t sampleRate, uint8_t type, float frequency, float q, float gainDb) {
     if (sampleRate == sampleRate_ && type == type_ && frequency == frequency_ && q == q_ && gainDb == gainDb_)
         return;
@@ -84,24 +78,6 @@ void tFilter::Normalise(long double a0, long double a1, long double a2, long dou
     b0_ = static_cast<float>(b0 / a0);
     b1_ = static_cast<float>(b1 / a0);
     b2_ = static_cast<float>(b2 / a0);
-}
-
-float tFilter::Process(float x) {
-    if (type_ == kGain)
-        return static_cast<float>(static_cast<long double>(b0_) * x);
-    if (type_ > kPeaking)
-        return 0;
-    // Low- and high-pass keep b2 equal to b0 and use b0 for the oldest input.
-    const float oldestGain = (type_ == kLowPass || type_ == kHighPass) ? b0_ : b2_;
-    const float y = static_cast<float>(static_cast<long double>(b0_) * x + static_cast<long double>(b1_) * x1_ +
-                                       static_cast<long double>(oldestGain) * x2_ -
-                                       static_cast<long double>(a1_) * y1_ -
-                                       static_cast<long double>(a2_) * y2_ - kDenormalGuard);
-    x2_ = x1_;
-    x1_ = x;
-    y2_ = y1_;
-    y1_ = y;
-    return y;
 }
 
 } // namespace fathomix

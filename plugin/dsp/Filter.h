@@ -21,7 +21,24 @@ public:
 
     // Recomputes the coefficients unless all five settings are unchanged; the memory stays.
     void Setup(int32_t sampleRate, uint8_t type, float frequency, float q, float gainDb);
-    float Process(float x);
+    // Inline: the chorus calls it twice per frame.
+    float Process(float x) {
+        if (type_ == kGain)
+            return static_cast<float>(static_cast<long double>(b0_) * x);
+        if (type_ > kPeaking)
+            return 0;
+        // Low- and high-pass keep b2 equal to b0 and use b0 for the oldest input.
+        const float oldestGain = (type_ == kLowPass || type_ == kHighPass) ? b0_ : b2_;
+        const float y = static_cast<float>(static_cast<long double>(b0_) * x + static_cast<long double>(b1_) * x1_ +
+                                           static_cast<long double>(oldestGain) * x2_ -
+                                           static_cast<long double>(a1_) * y1_ -
+                                           static_cast<long double>(a2_) * y2_ - 1e-20L);
+        x2_ = x1_;
+        x1_ = x;
+        y2_ = y1_;
+        y1_ = y;
+        return y;
+    }
 
     float A1() const { return a1_; }
     float A2() const { return a2_; }
