@@ -181,7 +181,7 @@ private:
 };
 
 // Inserts a recorder take (raw samples in the document's layout). The take file is the
-// undo data and is deleted with the step.
+// undo data and, once inserted, is deleted with the step.
 class TRecordingInsert final : public TOperation {
 public:
     TRecordingInsert(const TDocumentState& document, const std::filesystem::path& takeFile);
@@ -194,6 +194,7 @@ public:
 
 private:
     std::unique_ptr<THandleStream> take_;
+    bool ownsTake_ = false;
 };
 
 // Inserts a wave file (the speech). The first run decodes it into the undo file in the

@@ -8,7 +8,6 @@ TRecordingInsert::TRecordingInsert(const TDocumentState& document, const std::fi
     : TOperation(document, "Recording Insert"),
       take_(std::make_unique<THandleStream>(takeFile, fmOpenRead | fmShareDenyNone)) {
     UndoFileName = takeFile;
-    Files.Add(takeFile);
 }
 
 void TRecordingInsert::Execute(const TtqAudiodata& data) {
@@ -17,6 +16,12 @@ void TRecordingInsert::Execute(const TtqAudiodata& data) {
     InsertedBytes = take_->Size() - take_->Size() % f;
     TBlockProgress progress(Progress, InsertedBytes / f / kBlockFrames);
     InsertFromStream(*data.Store, *take_, InsertedBytes, CursorPos * f);
+    // Owned, and deleted with the step, only once it is in the document: a failed insert
+    // must not lose the recording.
+    if (!ownsTake_) {
+        Files.Add(UndoFileName);
+        ownsTake_ = true;
+    }
     Done();
 }
 

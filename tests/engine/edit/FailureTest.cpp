@@ -59,6 +59,22 @@ TEST(FailureDeathTest, FailedPasteRestoresTheStore) {
         testing::ExitedWithCode(0), "");
 }
 
+// A take that cannot be inserted stays on disk for the user.
+TEST(FailureDeathTest, FailedRecordingInsertKeepsTheTake) {
+    EXPECT_EXIT(
+        {
+            TEditDocument doc(4000, false);
+            std::vector<int16_t> take(3000, 5);
+            WriteAll(doc.Dir() / "Rec1.wfc", std::string(reinterpret_cast<const char*>(take.data()), take.size() * 2));
+            LimitFileSize(10000); // the store of 8000 bytes cannot take 6000 more
+            const bool inserted = RecordingInsertCommand(doc.State(), doc.Dir() / "Rec1.wfc");
+            const bool kept = !inserted && doc.State().History().HistoryCount() == 1 &&
+                              std::filesystem::file_size(doc.Dir() / "Rec1.wfc") == 6000;
+            std::exit(kept ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 TEST(Failure, UndoWithoutItsSavedFileKeepsTheStoreAndSaysSo) {
     EventLog().SetEnabled(true);
     TEditDocument doc(1000, true);
