@@ -69,11 +69,11 @@ TfmAudio::TfmAudio(const QString& caption, QWidget* parent) : QWidget(parent), c
     Cfg().ScrollPlayback = true;
     state_.SetListener(this);
     state_.SetProgress(this);
-    state_.SetTimeFormat(static_cast<TTimeFormat>(Cfg().TimeFormat));
     BuildLayout();
     BuildPopups();
     history_ = new TfmHistory(state_.History(), this);
     history_->SetCaption(caption);
+    state_.SetTimeFormat(static_cast<TTimeFormat>(Cfg().TimeFormat));
     timer1_.setInterval(40);
     connect(&timer1_, &QTimer::timeout, this, &TfmAudio::PlayerTick);
     timer1_.start();
@@ -313,8 +313,9 @@ void TfmAudio::ViewChanged() {
 
 void TfmAudio::UpdateControls() {
     const QSignalBlocker blocker(scrollBar_);
+    // The bar's positions run 1..1000 with the page inside them, as the view state counts.
     scrollBar_->setPageStep(state_.ScrollPage());
-    scrollBar_->setMaximum(1000);
+    scrollBar_->setMaximum(std::max(1, 1001 - state_.ScrollPage()));
     scrollBar_->setValue(state_.ScrollPosition());
     const bool playing = PlayerState() != TPlayerState::Idle;
     ShowReadouts(playing ? playPosition_ : state_.Cursor());
