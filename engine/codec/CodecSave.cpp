@@ -3,6 +3,7 @@
 #include "engine/codec/RiffStreams.h"
 #include "engine/diagnostics/Capture.h"
 #include "engine/diagnostics/EventLog.h"
+#include "engine/diagnostics/Trace.h"
 #include "engine/shell/Errors.h"
 
 #include <cerrno>
@@ -78,6 +79,7 @@ TdeWaveFormat Tcodec::WaveTargetFormat(int channels, uint32_t rate) const {
 }
 
 bool Tcodec::SaveFile(const TtqAudiodata& data, TProgressSink& progress) {
+    Trace("Tcodec.SaveFile");
     SaveData = data;
     if (!IsWave(CodecType)) {
         Show("No encoder for this format is available.");
