@@ -34,13 +34,15 @@ inline std::vector<int16_t> Sine(int frames, double hertz, double amplitude, int
 
 inline std::vector<uint8_t> Bytes(const std::vector<int16_t>& values) {
     std::vector<uint8_t> bytes(values.size() * 2);
-    std::memcpy(bytes.data(), values.data(), bytes.size());
+    if (!values.empty())
+        std::memcpy(bytes.data(), values.data(), bytes.size());
     return bytes;
 }
 
 inline std::vector<int16_t> Values(const std::vector<uint8_t>& bytes, size_t size) {
     std::vector<int16_t> values(size / 2);
-    std::memcpy(values.data(), bytes.data(), values.size() * 2);
+    if (!values.empty())
+        std::memcpy(values.data(), bytes.data(), values.size() * 2);
     return values;
 }
 

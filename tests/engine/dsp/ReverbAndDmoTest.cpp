@@ -57,17 +57,18 @@ TEST(DMOEffects, OneChorusParameterLeavesTheOthers) {
 TEST(DMOEffects, FormatSetupDescribesTheFormatOrRefusesIt) {
     TDCDMOGargle gargle;
     EXPECT_EQ(gargle.Init(44100, 16, false, 1), kDmoOk);
-    const TWaveFormatEx& f = gargle.Format();
-    EXPECT_EQ(f.FormatTag, 1);
-    EXPECT_EQ(f.Channels, 1);
-    EXPECT_EQ(f.SamplesPerSec, 44100u);
-    EXPECT_EQ(f.AvgBytesPerSec, 88200u);
-    EXPECT_EQ(f.BlockAlign, 2);
-    EXPECT_EQ(f.BitsPerSample, 16);
-    EXPECT_EQ(f.ExtraSize, 0);
+    // Copied out of the packed record, whose fields need not be aligned.
+    const TWaveFormatEx f = gargle.Format();
+    EXPECT_EQ(int(f.FormatTag), 1);
+    EXPECT_EQ(int(f.Channels), 1);
+    EXPECT_EQ(uint32_t(f.SamplesPerSec), 44100u);
+    EXPECT_EQ(uint32_t(f.AvgBytesPerSec), 88200u);
+    EXPECT_EQ(int(f.BlockAlign), 2);
+    EXPECT_EQ(int(f.BitsPerSample), 16);
+    EXPECT_EQ(int(f.ExtraSize), 0);
     EXPECT_TRUE(gargle.Ready());
     EXPECT_EQ(gargle.Init(48000, 32, true, 2), kDmoOk);
-    EXPECT_EQ(gargle.Format().FormatTag, 3);
+    EXPECT_EQ(int(gargle.Format().FormatTag), 3);
     for (const auto& [bits, isFloat, channels] :
          {std::tuple{24, false, 2}, {32, false, 2}, {16, true, 2}, {16, false, 0}, {16, false, 3}}) {
         EXPECT_EQ(gargle.Init(44100, uint8_t(bits), isFloat, uint8_t(channels)), kDmoTypeNotAccepted);
