@@ -24,9 +24,11 @@ private:
 } // namespace
 
 TMiniConvertor::TMiniConvertor(const TdeWaveFormat& source, const TdeWaveFormat& destination)
-    : stream_(OpenConversion(source, destination)) {}
+    : identity_(source == destination), stream_(OpenConversion(source, destination)) {}
 
-const std::vector<uint8_t>& TMiniConvertor::Convert(const uint8_t* data, size_t size, uint32_t flags) {
+std::span<const uint8_t> TMiniConvertor::Convert(const uint8_t* data, size_t size, uint32_t flags) {
+    if (identity_)
+        return {data, size};
     stream_->Convert(data, size, flags, output_);
     return output_;
 }
@@ -87,7 +89,7 @@ void TdeAudioConvertor::SetActive(bool active) {
 
 bool TdeAudioConvertor::ConvertBlock(const uint8_t* data, size_t size, uint32_t flags) {
     for (const auto& convertor : convertors_) {
-        const auto& output = convertor->Convert(data, size, flags);
+        const auto output = convertor->Convert(data, size, flags);
         data = output.data();
         size = output.size();
         // Nothing to hand on, unless the end must still reach the later streams.

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace tq {
@@ -15,10 +16,12 @@ class TMiniConvertor {
 public:
     TMiniConvertor(const TdeWaveFormat& source, const TdeWaveFormat& destination);
 
-    // The output of one block, valid until the next call.
-    const std::vector<uint8_t>& Convert(const uint8_t* data, size_t size, uint32_t flags);
+    // The output of one block, valid until the next call (or, when both formats are
+    // equal, the input itself: nothing to convert, nothing to copy).
+    std::span<const uint8_t> Convert(const uint8_t* data, size_t size, uint32_t flags);
 
 private:
+    bool identity_;
     std::unique_ptr<TBlockConverter> stream_;
     std::vector<uint8_t> output_;
 };

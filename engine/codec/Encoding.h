@@ -2,7 +2,9 @@
 
 #include "engine/codec/WaveFormat.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,7 +73,16 @@ public:
     virtual std::optional<TdeWaveFormat> Make(const TdeWaveFormat& like, int channels, uint32_t rate) const = 0;
 };
 
-// Little-endian helpers for the codecs.
+// Little-endian helpers for the codecs. Sample buffers are copied to the byte streams as
+// they are, which is the WAVE layout only on little-endian machines.
+static_assert(std::endian::native == std::endian::little);
+
+inline void AppendSamples(std::vector<uint8_t>& out, const int16_t* samples, size_t count) {
+    const size_t start = out.size();
+    out.resize(start + count * 2);
+    std::memcpy(out.data() + start, samples, count * 2);
+}
+
 inline int16_t Read16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
 inline void Append16(std::vector<uint8_t>& out, int16_t value) {
     out.push_back(static_cast<uint8_t>(value & 0xFF));

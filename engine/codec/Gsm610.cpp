@@ -56,8 +56,7 @@ protected:
         int16_t samples[kGsmSamplesPerBlock];
         for (size_t i = 0; i < count; ++i, data += kGsmBlockAlign) {
             codec_.DecodeBlock(data, samples);
-            for (int16_t sample : samples)
-                Append16(out, sample);
+            AppendSamples(out, samples, kGsmSamplesPerBlock);
         }
     }
     // A partial block cannot be decoded: its frames are incomplete.

@@ -79,8 +79,7 @@ protected:
 private:
     void Decode(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
         const size_t frames = DecodeImaBlock(data, size, channels_, samplesPerBlock_, frames_.data());
-        for (size_t i = 0; i < frames * static_cast<size_t>(channels_); ++i)
-            Append16(out, frames_[i]);
+        AppendSamples(out, frames_.data(), frames * static_cast<size_t>(channels_));
     }
 
     int channels_;
@@ -185,13 +184,24 @@ size_t DecodeImaBlock(const uint8_t* block, size_t size, int channels, int sampl
         states[c].Index = std::min(static_cast<int>(h[2]), kMaxStepIndex);
         out[c] = static_cast<int16_t>(states[c].Predictor);
     }
-    for (size_t frame = 1; frame < frames; ++frame) {
-        const size_t group = (frame - 1) / 8;
-        const size_t within = (frame - 1) % 8;
-        for (int c = 0; c < channels; ++c) {
-            const uint8_t byte = block[header + group * groupBytes + static_cast<size_t>(4 * c) + within / 2];
-            const int nibble = (within % 2) ? byte >> 4 : byte & 0x0F;
-            out[frame * static_cast<size_t>(channels) + static_cast<size_t>(c)] = states[c].Apply(nibble);
+    // Each group holds 8 samples of one channel, low nibble first.
+    const auto stride = static_cast<size_t>(channels);
+    const size_t groups = (frames - 1 + 7) / 8;
+    for (int c = 0; c < channels; ++c) {
+        TImaState& state = states[c];
+        int16_t* target = out + stride + static_cast<size_t>(c);
+        size_t left = frames - 1;
+        for (size_t group = 0; group < groups; ++group) {
+            const uint8_t* bytes = block + header + group * groupBytes + static_cast<size_t>(4 * c);
+            for (int k = 0; k < 4 && left > 0; ++k) {
+                *target = state.Apply(bytes[k] & 0x0F);
+                target += stride;
+                if (--left == 0)
+                    break;
+                *target = state.Apply(bytes[k] >> 4);
+                target += stride;
+                --left;
+            }
         }
     }
     return frames;

@@ -99,8 +99,7 @@ protected:
 private:
     void Decode(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
         const size_t frames = DecodeMsAdpcmBlock(data, size, channels_, samplesPerBlock_, coefficients_, frames_.data());
-        for (size_t i = 0; i < frames * static_cast<size_t>(channels_); ++i)
-            Append16(out, frames_[i]);
+        AppendSamples(out, frames_.data(), frames * static_cast<size_t>(channels_));
     }
 
     int channels_;
