@@ -33,24 +33,28 @@ bool TSingleInstance::HandOver(const QString& name, const QStringList& files) {
 }
 
 bool TSingleInstance::Listen() {
+    // Someone answering on the name is a running editor; a socket file nobody answers on
+    // was left by one that crashed and is taken over. (Listening with access options
+    // would silently replace a live socket, so ask first.)
+    QLocalSocket probe;
+    probe.connectToServer(name_);
+    if (probe.waitForConnected(500))
+        return false;
+    QLocalServer::removeServer(name_);
     server_ = new QLocalServer(this);
     // Only this user may connect.
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(name_)) {
-        // A socket left by a crashed instance: nobody answers on it, so take it over.
-        QLocalSocket probe;
-        probe.connectToServer(name_);
-        if (probe.waitForConnected(500))
-            return false;
-        QLocalServer::removeServer(name_);
-        if (!server_->listen(name_))
-            return false;
-    }
+    if (!server_->listen(name_))
+        return false;
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readChannelFinished, this, [this, socket] {
-                QDataStream in(socket->readAll());
+                const QByteArray message = socket->readAll();
+                // A later start's probe only asks whether we are here.
+                if (message.isEmpty())
+                    return;
+                QDataStream in(message);
                 QStringList files;
                 in >> files;
                 emit FilesReceived(files);

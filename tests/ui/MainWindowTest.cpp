@@ -1,0 +1,187 @@
+#include "engine/shell/Settings.h"
+#include "ui/document/TfmAudio.h"
+#include "ui/document/WaveformRenderer.h"
+#include "ui/shell/SingleInstance.h"
+#include "ui/shell/TfmConfig.h"
+#include "ui/shell/TfmNewWindow.h"
+#include "ui/shell/TfmQuill.h"
+#include "UiFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace tq::ui {
+namespace {
+
+QStringList Captions(QMenu* menu) {
+    QStringList captions;
+    for (QAction* action : menu->actions())
+        if (action->isVisible())
+            captions << (action->isSeparator() ? "-" : action->text().split('\t').first());
+    return captions;
+}
+
+TEST(MainWindow, MenusInOrderAndNoDocumentState) {
+    test::App();
+    TfmQuill window;
+    QStringList top;
+    for (QAction* action : window.menuBar()->actions())
+        top << action->text();
+    EXPECT_EQ(top, QStringList({"File", "Edit", "View", "Control", "Process", "VST plugins", "Tools", "Options",
+                                "Window", "Help"}));
+    EXPECT_EQ(Captions(window.Menu("File")),
+              QStringList({"New...", "Open...", "Close", "Close All", "-", "Save", "Save as...", "-", "Exit"}));
+    EXPECT_EQ(Captions(window.Menu("Control")),
+              QStringList({"Play", "Play From Start", "Pause", "Stop", "Go to Start", "Rewind", "Fast Forward",
+                           "Go to End", "-", "Record..."}));
+    EXPECT_EQ(window.Action("acNew")->shortcut(), QKeySequence("Ctrl+N"));
+    EXPECT_EQ(window.Action("acPasteInsert")->shortcut(), QKeySequence("Shift+Ins"));
+    EXPECT_EQ(window.Action("acUndo")->data().toInt(), 1005);
+    EXPECT_TRUE(window.Action("acNew")->isEnabled());
+    EXPECT_TRUE(window.Action("acOpen")->isEnabled());
+    EXPECT_FALSE(window.Action("acSave")->isEnabled());
+    EXPECT_FALSE(window.Action("acPlay")->isEnabled());
+    EXPECT_FALSE(window.Menu("Filters")->isEnabled());
+}
+
+TEST(MainWindow, CommandsFollowTheDocumentSelectionAndClose) {
+    test::App();
+    TfmQuill window;
+    window.show();
+    TfmAudio* document = window.NewDocument(8000, 2);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->Caption(), "Untitled 1");
+    window.RefreshCommands();
+    EXPECT_TRUE(window.Action("acClose")->isEnabled());
+    EXPECT_FALSE(window.Action("acConvertMono")->isEnabled()); // nothing to convert yet
+    EXPECT_FALSE(window.Action("acCopy")->isEnabled());
+    EXPECT_EQ(window.StatusPanel(1)->text(), "Stereo");
+    EXPECT_EQ(window.StatusPanel(2)->text(), "8000 Hz");
+
+    // A second new document takes the next free number.
+    TfmAudio* second = window.NewDocument(44100, 1);
+    EXPECT_EQ(second->Caption(), "Untitled 2");
+    EXPECT_TRUE(window.CloseDocument(second)); // empty: no question
+    EXPECT_TRUE(window.CloseDocument(document));
+    QCoreApplication::processEvents();
+    window.RefreshCommands();
+    EXPECT_TRUE(window.Documents().isEmpty());
+    EXPECT_FALSE(window.Action("acClose")->isEnabled());
+}
+
+TEST(MainWindow, DocumentWindowDrawsSelectionOverTheFocusedPane) {
+    test::App();
+    TfmQuill window;
+    window.resize(900, 600);
+    window.show();
+    TfmAudio* document = window.NewDocument(8000, 1);
+    ASSERT_NE(document, nullptr);
+    // Give the empty document one second of silence through the engine's insert.
+    {
+        TtqFileStream* store = document->Store();
+        std::vector<int16_t> silence(8000, 0);
+        store->SetPosition(0);
+        store->Write(silence.data(), 16000);
+        document->State().RefreshDataInfo();
+        document->State().ZoomOutFull();
+    }
+    window.RefreshCommands();
+    EXPECT_TRUE(window.Action("acConvertStereo")->isEnabled());
+    EXPECT_FALSE(window.Action("acConvertMono")->isEnabled());
+    EXPECT_FALSE(window.Action("acCopy")->isEnabled());
+    document->State().SelectAll();
+    window.RefreshCommands();
+    EXPECT_TRUE(window.Action("acCopy")->isEnabled());
+    const QImage pane = document->ComposedPane(0);
+    ASSERT_FALSE(pane.isNull());
+    // Blue OR black = blue; blue OR the lime trace = cyan.
+    EXPECT_EQ(pane.pixelColor(pane.width() / 2, 5), kSelectionColour);
+    EXPECT_EQ(pane.pixelColor(pane.width() / 2, pane.height() / 2), QColor(0, 255, 255));
+
+}
+
+TEST(Dialogs, NewAudioFileAcceptsOnlyWholeRatesInRange) {
+    test::App();
+    test::TTempDir dir;
+    TIniFile ini(dir / "t.ini");
+    {
+        TfmNewWindow fresh(ini);
+        EXPECT_EQ(fresh.RateBox()->currentText(), "32000"); // position 4 by default
+        EXPECT_EQ(fresh.ChannelsBox()->currentText(), "Mono");
+    }
+    for (const auto& [text, accepted] : std::vector<std::pair<QString, bool>>{
+             {"0", false}, {"-8000", false}, {"999", false}, {"768001", false}, {"44.1", false}, {"abc", false},
+             {"1000", true}, {"22050", true}, {"768000", true}}) {
+        TfmNewWindow dialog(ini);
+        dialog.RateBox()->setEditText(text);
+        QTimer::singleShot(0, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+        dialog.accept();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, accepted) << text.toStdString();
+        if (accepted) {
+            EXPECT_EQ(dialog.SampleRate(), text.toInt());
+        }
+    }
+    TfmNewWindow dialog(ini);
+    dialog.RateBox()->setCurrentIndex(5);
+    dialog.ChannelsBox()->setCurrentIndex(1);
+    dialog.accept();
+    EXPECT_EQ(ini.ReadInteger("NewWindow", "sRate", -1), 5);
+    EXPECT_EQ(ini.ReadInteger("NewWindow", "channels", -1), 1);
+}
+
+TEST(Dialogs, PreferencesWriteTheirKeysAndCancelReloads) {
+    test::App();
+    test::TTempDir dir;
+    TIniFile ini(dir / "t.ini");
+    ini.WriteInteger("Config", "dispAccuracy", 64);
+    TSettingsContext context;
+    context.OutputDevices = {"Primary Sound Driver", "Speakers"};
+    context.CaptureDevices = {"Primary Sound Capture Driver", "Line In (USB)"};
+    TfmConfig dialog(ini, context);
+    EXPECT_EQ(Cfg().DisplayAccuracy, 64);
+    EXPECT_EQ(Cfg().RecorderDevice, 1);
+    dialog.FillFromConfig();
+    EXPECT_EQ(dialog.DisplayAccuracy()->currentText(), "32"); // 64 is not offered: previous choice
+    dialog.LogEvents()->setChecked(false);
+    EXPECT_FALSE(dialog.StrictLogging()->isEnabled());
+    dialog.ZoomAtCursor()->setChecked(false);
+    dialog.ToolbarBox(2)->setChecked(false);
+    dialog.accept();
+    EXPECT_EQ(ini.ReadInteger("Config", "ZoomMethod", -1), 1);
+    EXPECT_EQ(ini.ReadInteger("Config", "dispAccuracy", -1), 32);
+    EXPECT_FALSE(ini.ReadBool("Config", "logEvents", true));
+    EXPECT_FALSE(ini.ReadBool("ToolbarstbView", "Visible", true));
+    EXPECT_EQ(ini.ReadInteger("Recorder", "Device", -1), 1);
+
+    Cfg().ZoomCentre = 0; // a change the file does not hold
+    dialog.reject();
+    EXPECT_EQ(Cfg().ZoomCentre, 1);
+}
+
+TEST(SingleInstance, ASecondStartHandsItsFilesToTheFirst) {
+    test::App();
+    const QString name = QString("tq-test-%1").arg(QCoreApplication::applicationPid());
+    TSingleInstance first(name);
+    ASSERT_TRUE(first.Listen());
+    TSingleInstance second(name);
+    EXPECT_FALSE(second.Listen());
+    QSignalSpy received(&first, &TSingleInstance::FilesReceived);
+    EXPECT_TRUE(TSingleInstance::HandOver(name, {"/music/a b.wav", "/music/c.wav"}));
+    ASSERT_TRUE(received.wait(3000));
+    EXPECT_EQ(received.first().first().toStringList(), QStringList({"/music/a b.wav", "/music/c.wav"}));
+    EXPECT_FALSE(TSingleInstance::HandOver(name + "-nobody", {}));
+}
+
+} // namespace
+} // namespace tq::ui
