@@ -78,6 +78,8 @@ public:
 static_assert(std::endian::native == std::endian::little);
 
 inline void AppendSamples(std::vector<uint8_t>& out, const int16_t* samples, size_t count) {
+    if (count == 0)
+        return;
     const size_t start = out.size();
     out.resize(start + count * 2);
     std::memcpy(out.data() + start, samples, count * 2);
