@@ -20,14 +20,20 @@ function(tq_engine_library name)
   set_property(GLOBAL APPEND PROPERTY TQ_ENGINE_TARGETS ${name})
 endfunction()
 
-# tq_test(NAME SOURCES... DEPS libs...)
+# tq_test(NAME SOURCES... DEPS libs... [LOCK resource])
+# LOCK keeps tests that share something outside the process (the sound server) from
+# running at the same time under ctest -j.
 function(tq_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCK" "SOURCES;DEPS" ${ARGN})
+  set(lock "")
+  if(ARG_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_LOCK})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   tq_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ${lock})
 endfunction()
 
 function(_tq_collect_links target out)

@@ -2,6 +2,7 @@
 
 #include "engine/shell/Errors.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tq {
@@ -31,6 +32,22 @@ void DeleteBytes(TStream& stream, int64_t count, int64_t position) {
     stream.SetSize(size - count);
 }
 
+namespace {
+
+// Moves [from, from + length) to [to, to + length) with to < from, front first.
+void MoveDown(TStream& stream, int64_t from, int64_t to, int64_t length, std::vector<uint8_t>& buffer) {
+    for (int64_t done = 0; done < length;) {
+        const int64_t n = std::min<int64_t>(ShiftBlockSize, length - done);
+        stream.Seek(from + done, TSeekOrigin::Begin);
+        stream.ReadBuffer(buffer.data(), n);
+        stream.Seek(to + done, TSeekOrigin::Begin);
+        stream.Write(buffer.data(), n);
+        done += n;
+    }
+}
+
+} // namespace
+
 void InsertGap(TStream& stream, int64_t position, int64_t count) {
     const int64_t size = stream.Size();
     if (position < 0 || position > size || count < 0)
@@ -42,18 +59,32 @@ void InsertGap(TStream& stream, int64_t position, int64_t count) {
     stream.SetSize(size + count);
     std::vector<uint8_t> buffer(static_cast<size_t>(ShiftBlockSize));
     const int64_t blocks = (size - position) / ShiftBlockSize;
-    for (int64_t d = 1; d <= blocks; ++d) {
-        stream.Seek(size - d * ShiftBlockSize, TSeekOrigin::Begin);
-        stream.ReadBuffer(buffer.data(), ShiftBlockSize);
-        stream.Seek(size + count - d * ShiftBlockSize, TSeekOrigin::Begin);
-        stream.Write(buffer.data(), ShiftBlockSize);
-    }
-    const int64_t rest = (size - position) % ShiftBlockSize;
-    if (rest != 0) {
-        stream.Seek(position, TSeekOrigin::Begin);
-        stream.ReadBuffer(buffer.data(), rest);
-        stream.Seek(position + count, TSeekOrigin::Begin);
-        stream.Write(buffer.data(), rest);
+    int64_t moved = 0; // bytes of the tail already at their new place
+    try {
+        for (int64_t d = 1; d <= blocks; ++d) {
+            stream.Seek(size - d * ShiftBlockSize, TSeekOrigin::Begin);
+            stream.ReadBuffer(buffer.data(), ShiftBlockSize);
+            stream.Seek(size + count - d * ShiftBlockSize, TSeekOrigin::Begin);
+            stream.Write(buffer.data(), ShiftBlockSize);
+            moved = d * ShiftBlockSize;
+        }
+        const int64_t rest = (size - position) % ShiftBlockSize;
+        if (rest != 0) {
+            stream.Seek(position, TSeekOrigin::Begin);
+            stream.ReadBuffer(buffer.data(), rest);
+            stream.Seek(position + count, TSeekOrigin::Begin);
+            stream.Write(buffer.data(), rest);
+        }
+    } catch (...) {
+        // A write failed halfway (a full disk): put the moved part of the tail back and
+        // shrink the stream again, so the caller finds its data as it was. The moves back
+        // overwrite space that is already allocated.
+        try {
+            MoveDown(stream, size + count - moved, size - moved, moved, buffer);
+            stream.SetSize(size);
+        } catch (...) {
+        }
+        throw;
     }
 }
 

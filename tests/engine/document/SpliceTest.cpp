@@ -35,6 +35,21 @@ public:
     std::vector<int64_t> writes;
 };
 
+// Fails one chosen write, as a disk that fills up halfway through a splice would.
+class TFailingStream : public TMemoryStream {
+public:
+    explicit TFailingStream(int failAt) : failAt_(failAt) {}
+    int64_t Write(const void* buffer, int64_t count) override {
+        if (++writes_ == failAt_)
+            throw TError(TErrorKind::Io, "Cannot write file \"x\". No space left on device");
+        return TMemoryStream::Write(buffer, count);
+    }
+
+private:
+    int failAt_;
+    int writes_ = 0;
+};
+
 } // namespace
 
 struct TDeleteCase {
@@ -76,6 +91,16 @@ TEST(InsertGap, MovesTheTailInWholeBlocksFromTheEnd) {
     EXPECT_EQ(stream.writes, (std::vector<int64_t>{65536, 65536, 65536, 3392}));
     ASSERT_EQ(stream.Size(), 200010);
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), stream.Data().begin() + 10));
+}
+
+TEST(InsertGap, AFailureHalfwayPutsTheTailBack) {
+    const auto bytes = Pattern(200000);
+    for (const int failAt : {2, 3, 4, 5}) { // a block write, or the remainder's write
+        TFailingStream stream(failAt);
+        stream.Write(bytes.data(), 200000);
+        EXPECT_THROW(InsertGap(stream, 1000, 10), TError) << failAt;
+        EXPECT_EQ(stream.Data(), bytes) << "failing write " << failAt;
+    }
 }
 
 TEST(InsertGap, AtTheEndOnlyGrows) {
