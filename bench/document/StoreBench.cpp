@@ -87,8 +87,10 @@ int main(int argc, char** argv) {
     uint64_t sum = 0;
     const double read = BestOf([&] {
         store.ResetBuffers();
+        uint64_t local = 0; // a local sum, so the loop measures the reads and not a store to memory
         for (int64_t i = 0; i < frames; ++i)
-            sum += store.ReadSample32(i);
+            local += store.ReadSample32(i);
+        sum = local;
     });
     const double cat = BestOf([&] { Run("cat '" + file.string() + "' > /dev/null"); });
     std::printf("ReadSample32 over the store  %10.3f %10.3f %7.2f   (checksum %llu)\n", read, cat, read / cat,
