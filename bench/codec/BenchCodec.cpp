@@ -2,7 +2,8 @@
 //   opening a 60-minute 16-bit stereo WAVE file into the store, and saving it back, as
 //   ratios to cp of the file (goal <= 1.3);
 //   IMA ADPCM decode and encode of 10 minutes as ratios to sox doing the same (goal <= 1.0).
-// Each figure is the best of three runs, with the file cache warm for every contender.
+// Each figure is the best of three runs, with the file cache warm and no writeback
+// pending for every contender.
 #include "engine/codec/Codec.h"
 #include "engine/codec/FormatChooser.h"
 #include "engine/codec/RiffStreams.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -30,6 +32,8 @@ double Seconds(const std::function<void()>& job, const std::function<void()>& pr
     double best = 1e30;
     for (int run = 0; run < runs; ++run) {
         prepare();
+        ::sync(); // no contender pays for another's pending writeback
+
         const auto start = std::chrono::steady_clock::now();
         job();
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -109,17 +113,18 @@ int main() {
     const double copy = Seconds([&] { Shell("cp " + Q(hour) + " " + Q(dir / "copy.wav")); },
                                 [&] { fs::remove(dir / "copy.wav"); });
     fs::remove(dir / "copy.wav");
-    double open = 1e30;
-    double save = 1e30;
-    for (int run = 0; run < kRuns; ++run) {
-        TDocument document(temp);
-        open = std::min(open, Seconds([&] {
-                                  TDocument fresh(temp);
-                                  Open(fresh, hour);
-                              }));
-        Open(document, hour);
-        save = std::min(save, Seconds([&] { Save(document, dir / "saved.wav"); }, [&] { fs::remove(dir / "saved.wav"); }));
-    }
+    // Each opening makes a new store; the previous one is deleted untimed, as cp's
+    // previous copy is.
+    std::optional<TDocument> opened;
+    const double open = Seconds(
+        [&] {
+            opened.emplace(temp);
+            Open(*opened, hour);
+        },
+        [&] { opened.reset(); });
+    const double save =
+        Seconds([&] { Save(*opened, dir / "saved.wav"); }, [&] { fs::remove(dir / "saved.wav"); });
+    opened.reset();
     Report("open 60 min 16-bit stereo WAVE into the store", open, copy, "cp", 1.3);
     Report("save 60 min 16-bit stereo WAVE from the store", save, copy, "cp", 1.3);
     fs::remove(hour);
@@ -134,10 +139,14 @@ int main() {
 
     const double soxDecode = Seconds([&] { Shell("sox " + Q(ima) + " -e signed -b 16 " + Q(dir / "sox-pcm.wav")); },
                                      [&] { fs::remove(dir / "sox-pcm.wav"); });
-    const double ourDecode = Seconds([&] {
-        TDocument document(temp);
-        Open(document, ima);
-    });
+    std::optional<TDocument> decoded;
+    const double ourDecode = Seconds(
+        [&] {
+            decoded.emplace(temp);
+            Open(*decoded, ima);
+        },
+        [&] { decoded.reset(); });
+    decoded.reset();
     Report("IMA ADPCM decode 10 min (file to PCM file)", ourDecode, soxDecode, "sox", 1.0);
 
     // sox searches for the best step index of every block: one run is long enough.
