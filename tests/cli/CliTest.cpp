@@ -46,9 +46,11 @@ int StoreFiles(const std::filesystem::path& folder) {
 class Cli : public ::testing::Test {
 protected:
     std::filesystem::path TempFolder() const { return home_ / "Tonequill" / "Temp"; }
-    std::filesystem::path MakeTone(const std::string& name, const std::string& soxOptions) {
+    std::filesystem::path MakeTone(const std::string& name, const std::string& soxOptions, int channels = 2) {
         const auto file = dir_ / name;
-        std::system(("sox -n -r 44100 -c 2 " + soxOptions + " " + Q(file) + " synth 2 sine 440 2>/dev/null").c_str());
+        std::system(("sox -n -r 44100 -c " + std::to_string(channels) + " " + soxOptions + " " + Q(file) +
+                     " synth 2 sine 440 2>/dev/null")
+                        .c_str());
         return file;
     }
 
@@ -67,25 +69,40 @@ TEST_F(Cli, InfoTellsFormatChannelsRateFramesDurationAndTags) {
     EXPECT_EQ(StoreFiles(TempFolder()), 0);
 }
 
-TEST_F(Cli, ConvertWritesEachWritableFormatThatReferenceToolsRead) {
-    const auto source = MakeTone("tone.wav", "-b 16");
+// What a reference tool prints on stdout (soxi warns about extensible float headers on
+// stderr, whoever wrote them).
+std::string Probe(const std::string& command) {
+    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    char text[256] = {};
+    std::fread(text, 1, sizeof text - 1, pipe);
+    ::pclose(pipe);
+    return text;
+}
+
+TEST_F(Cli, ConvertWritesEveryWritableFormatThatReferenceToolsRead) {
+    const auto stereo = MakeTone("stereo.wav", "-b 16");
+    const auto mono = MakeTone("mono.wav", "-b 16", 1);
     const struct {
         const char* Name;
-        const char* SoxEncoding;
-    } cases[] = {{"pcm16", "Signed Integer PCM"},    {"pcm24", "Signed Integer PCM"},
-                 {"ima-adpcm", "IMA ADPCM"},         {"ms-adpcm", "MS ADPCM"},
-                 {"alaw", "A-law"},                  {"mulaw", "u-law"},
-                 {"float32", "Floating Point PCM"}};
+        bool Mono;
+        const char* Encoding; // as soxi names it, or ffprobe for MPEG
+    } cases[] = {{"pcm8", false, "Unsigned Integer PCM"},  {"pcm16", false, "Signed Integer PCM"},
+                 {"pcm24", false, "Signed Integer PCM"},   {"pcm32", false, "Signed Integer PCM"},
+                 {"float32", false, "Floating Point PCM"}, {"float64", false, "Floating Point PCM"},
+                 {"pcm24-ext", false, "Signed Integer PCM"}, {"float32-ext", false, "Floating Point PCM"},
+                 {"alaw", false, "A-law"},                 {"mulaw", false, "u-law"},
+                 {"ima-adpcm", false, "IMA ADPCM"},        {"ms-adpcm", false, "MS ADPCM"},
+                 {"gsm610", true, "GSM"},                  {"mp3", false, "mp3"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const auto out = dir_ / (std::string(c.Name) + ".wav");
-        const TResult result = RunCli(home_, "convert " + Q(source) + " " + Q(out) + " --format " + c.Name);
+        const TResult result =
+            RunCli(home_, "convert " + Q(c.Mono ? mono : stereo) + " " + Q(out) + " --format " + c.Name);
         ASSERT_EQ(result.Status, 0) << result.Output;
-        FILE* pipe = ::popen(("soxi -e " + Q(out) + " 2>&1").c_str(), "r");
-        char text[256] = {};
-        std::fread(text, 1, sizeof text - 1, pipe);
-        ::pclose(pipe);
-        EXPECT_EQ(std::string(text), std::string(c.SoxEncoding) + "\n");
+        const bool mpeg = std::string(c.Name) == "mp3";
+        EXPECT_EQ(Probe(mpeg ? "ffprobe -v quiet -show_entries stream=codec_name -of csv=p=0 " + Q(out)
+                             : "soxi -e " + Q(out)),
+                  std::string(c.Encoding) + "\n");
     }
     EXPECT_EQ(StoreFiles(TempFolder()), 0);
 }

@@ -4,7 +4,9 @@
 #include "engine/codec/DocumentModel.h"
 #include "engine/codec/FormatChooser.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -83,6 +85,41 @@ TEST(BackEnd, ChainsGoThroughThePcmEachSideDecodesTo) {
     resample.FormatIn = PcmFormat(2, 44100);
     resample.FormatOut = PcmFormat(2, 48000);
     EXPECT_THROW(resample.Activate(), EACMConversionError);
+}
+
+// A stream whose size says more than it holds, like a data chunk whose header lies.
+class TShortStream final : public TStream {
+public:
+    explicit TShortStream(std::vector<uint8_t> data) : data_(std::move(data)) {}
+    int64_t Read(void* buffer, int64_t count) override {
+        const int64_t n = std::clamp<int64_t>(static_cast<int64_t>(data_.size()) - position_, 0, count);
+        std::memcpy(buffer, data_.data() + position_, static_cast<size_t>(n));
+        position_ += n;
+        return n;
+    }
+    int64_t Write(const void*, int64_t) override { return 0; }
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override {
+        return position_ = (origin == TSeekOrigin::Current ? position_ : 0) + offset;
+    }
+    int64_t Size() const override { return 1LL << 40; }
+    void SetSize(int64_t) override {}
+
+private:
+    std::vector<uint8_t> data_;
+    int64_t position_ = 0;
+};
+
+TEST(BackEnd, AStreamThatReturnsNothingEndsTheConversionAndFinishesTheLastBlock) {
+    // Exactly one conversion step (two seconds), so the next read returns nothing.
+    TShortStream stream(std::vector<uint8_t>(32000, 0x10));
+    TdeAudioConvertor convertor;
+    convertor.FormatIn = PcmFormat(1, 8000);
+    convertor.FormatOut = Writable("ima-adpcm", 1, 8000); // 256-byte blocks of 505 samples
+    size_t produced = 0;
+    convertor.OnAudioConverted = [&](const uint8_t*, size_t size, bool&) { produced += size; };
+    convertor.Activate();
+    convertor.Convert(stream);
+    EXPECT_EQ(produced, 32 * 256u); // 31 whole blocks, and the partial last one padded, not dropped
 }
 
 TEST(BackEnd, DescribeGivesTagNameAndDescription) {
