@@ -11,8 +11,20 @@ namespace {
 constexpr int kEdgePixels = 5;
 constexpr int kDragStartPixels = 5;
 constexpr int kRejectPixels = 3;
+// Columns of samples far outside the view are held this far outside it: zoomed in, the
+// true column of a distant selection edge does not fit 32 bits.
+constexpr int64_t kFarColumns = int64_t{1} << 20;
 
 } // namespace
+
+int32_t TDocumentState::ColumnOf(int64_t sample) const {
+    return static_cast<int32_t>(std::clamp<int64_t>(SampleToX(sample), -kFarColumns, width_ + kFarColumns));
+}
+
+void TDocumentState::UpdateSelectionColumns() {
+    sel_.StartColumn = ColumnOf(sel_.Start);
+    sel_.EndColumn = ColumnOf(sel_.End);
+}
 
 bool TDocumentState::PaneHoldsSelection(int pane) const {
     return pane == 0 ? sel_.Channel != kChannelRight : sel_.Channel != kChannelLeft;
@@ -121,8 +133,7 @@ TMouseFeedback TDocumentState::MouseMove(const TMouseEvent& event) {
             DragSelect(event.X);
     }
     if (sel_.Exists && !selectingWithButton) {
-        sel_.StartColumn = static_cast<int32_t>(SampleToX(sel_.Start));
-        sel_.EndColumn = static_cast<int32_t>(SampleToX(sel_.End));
+        UpdateSelectionColumns();
         const bool nearStart = std::abs(event.X - sel_.StartColumn) <= kEdgePixels;
         const bool nearEnd = std::abs(event.X - sel_.EndColumn) <= kEdgePixels;
         if ((nearStart || nearEnd) && PaneHoldsSelection(event.Pane)) {
@@ -163,8 +174,7 @@ void TDocumentState::MouseUp(const TMouseEvent& event) {
     selecting_ = false;
     sel_.Channel = focus_;
     if (sel_.Exists) {
-        sel_.StartColumn = static_cast<int32_t>(SampleToX(sel_.Start));
-        sel_.EndColumn = static_cast<int32_t>(SampleToX(sel_.End));
+        UpdateSelectionColumns();
         if (sel_.EndColumn - sel_.StartColumn > kRejectPixels) {
             sel_.Complete = true;
             listener_->SelectionMade();

@@ -268,4 +268,8 @@ void TDocumentState::AfterInsert() {
     UpdateView();
 }
 
+void TDocumentState::AfterConvertMono() { SetChannelMode(0, kChannelLeft); }
+
+void TDocumentState::AfterConvertStereo() { SetChannelMode(1, kChannelBoth); }
+
 } // namespace tq

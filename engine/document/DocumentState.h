@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace tq {
 
@@ -172,6 +174,8 @@ public:
     void AfterTrim();
     void AfterDelete();
     void AfterInsert();
+    void AfterConvertMono();
+    void AfterConvertStereo();
 
 private:
     // Marks the document busy while a step, undo or redo runs.
@@ -186,8 +190,14 @@ private:
         TDocumentState& state_;
     };
 
+    // Runs an undo or redo as a busy step; an error is shown and logged and leaves the
+    // current row, success makes row current.
+    bool MoveInHistory(const char* failure, int row, const std::function<void()>& apply);
     void ApplyUndoRule(TStep& step);
     void ApplyRedoRule(TStep& step);
+    // Selection, cursor and focus as the step saved them, then its undo or redo.
+    void RunWithStepSelection(TStep& step, bool undo);
+    void ApplyConversionRule(TStep& step, bool undo);
     void RestoreSelectionAndCursor(const TStep& step);
     void FocusFromSelection();
     void ReportError(const std::string& what, const std::exception& error);
@@ -199,6 +209,8 @@ private:
     void MoveCursorOrSelect(const std::function<void()>& move, bool select);
     int ZoomFromLength(int64_t length) const;
     void DragSelect(int x);
+    int32_t ColumnOf(int64_t sample) const;
+    void UpdateSelectionColumns();
     bool PaneHoldsSelection(int pane) const;
     TMouseFeedback PointerByHeight(const TMouseEvent& event, TMouseFeedback feedback);
     void StopPlayback();

@@ -21,35 +21,27 @@ bool TDocumentState::Undo() {
     // Row 0 has no step: a second Ctrl+Z before the command is disabled does nothing.
     if (!CanUndo())
         return false;
-    StopPlayback();
-    TCaptureSuspension capture;
-    TBusyScope busy(*this);
     const int row = history_.HistoryRow();
-    try {
-        ApplyUndoRule(*history_.StepAt(row));
-        history_.SetHistoryRow(row - 1);
-    } catch (const std::exception& error) {
-        ReportError("Undo failed", error);
-        RefreshDataInfo();
-        UpdateView();
-        return false;
-    }
-    RefreshDataInfo();
-    return true;
+    return MoveInHistory("Undo failed", row - 1, [&] { ApplyUndoRule(*history_.StepAt(row)); });
 }
 
 bool TDocumentState::Redo() {
     if (!CanRedo())
         return false;
-    StopPlayback();
-    TBusyScope busy(*this);
     const int row = history_.HistoryRow() + 1;
+    return MoveInHistory("Redo failed", row, [&] { ApplyRedoRule(*history_.StepAt(row)); });
+}
+
+bool TDocumentState::MoveInHistory(const char* failure, int row, const std::function<void()>& apply) {
+    StopPlayback();
+    TCaptureSuspension capture;
+    TBusyScope busy(*this);
     try {
-        ApplyRedoRule(*history_.StepAt(row));
-        // Only a redo that succeeded moves the current row.
+        apply();
+        // Only an undo or redo that succeeded moves the current row.
         history_.SetHistoryRow(row);
     } catch (const std::exception& error) {
-        ReportError("Redo failed", error);
+        ReportError(failure, error);
         RefreshDataInfo();
         UpdateView();
         return false;
@@ -58,12 +50,27 @@ bool TDocumentState::Redo() {
     return true;
 }
 
+void TDocumentState::RunWithStepSelection(TStep& step, bool undo) {
+    RestoreSelectionAndCursor(step);
+    FocusFromSelection();
+    if (undo)
+        step.Undo(data_);
+    else
+        step.Redo(data_);
+}
+
+void TDocumentState::ApplyConversionRule(TStep& step, bool undo) {
+    RunWithStepSelection(step, undo);
+    // Undoing Convert to mono or redoing Convert to stereo leaves a stereo document.
+    const bool stereo = (step.Rule() == TRestoreRule::ConvertMono) == undo;
+    const uint8_t focus = !stereo ? kChannelLeft : undo ? step.SavedChannelSelection() : kChannelBoth;
+    SetChannelMode(stereo ? 1 : 0, focus);
+}
+
 void TDocumentState::ApplyUndoRule(TStep& step) {
     switch (step.Rule()) {
     case TRestoreRule::InPlace:
-        RestoreSelectionAndCursor(step);
-        FocusFromSelection();
-        step.Undo(data_);
+        RunWithStepSelection(step, true);
         break;
     case TRestoreRule::TrimEnds:
         FocusFromSelection();
@@ -120,23 +127,16 @@ void TDocumentState::ApplyUndoRule(TStep& step) {
         break;
     }
     case TRestoreRule::ConvertMono:
-    case TRestoreRule::ConvertStereo: {
-        RestoreSelectionAndCursor(step);
-        FocusFromSelection();
-        step.Undo(data_);
-        const bool wasMono = step.Rule() == TRestoreRule::ConvertMono;
-        SetChannelMode(wasMono ? 1 : 0, wasMono ? step.SavedChannelSelection() : kChannelLeft);
+    case TRestoreRule::ConvertStereo:
+        ApplyConversionRule(step, true);
         break;
-    }
     }
 }
 
 void TDocumentState::ApplyRedoRule(TStep& step) {
     switch (step.Rule()) {
     case TRestoreRule::InPlace:
-        RestoreSelectionAndCursor(step);
-        FocusFromSelection();
-        step.Redo(data_);
+        RunWithStepSelection(step, false);
         break;
     case TRestoreRule::TrimEnds:
     case TRestoreRule::Insert:
@@ -152,10 +152,8 @@ void TDocumentState::ApplyRedoRule(TStep& step) {
         step.Redo(data_);
         break;
     case TRestoreRule::Resize: {
-        RestoreSelectionAndCursor(step);
-        FocusFromSelection();
         const bool viewAtEnd = viewEnd_ == sampleCount_;
-        step.Redo(data_);
+        RunWithStepSelection(step, false);
         RefreshDataInfo();
         const int64_t newLength = step.NewLength();
         if (!viewAtEnd)
@@ -168,11 +166,9 @@ void TDocumentState::ApplyRedoRule(TStep& step) {
         break;
     }
     case TRestoreRule::Resample: {
-        RestoreSelectionAndCursor(step);
-        FocusFromSelection();
         const TSavedView view = step.SavedView();
         const int64_t savedCursor = step.CursorPos;
-        step.Redo(data_);
+        RunWithStepSelection(step, false);
         data_.SampleRate = step.NewRate();
         RefreshDataInfo();
         ClearSelection();
@@ -186,14 +182,9 @@ void TDocumentState::ApplyRedoRule(TStep& step) {
         break;
     }
     case TRestoreRule::ConvertMono:
-    case TRestoreRule::ConvertStereo: {
-        RestoreSelectionAndCursor(step);
-        FocusFromSelection();
-        step.Redo(data_);
-        const bool toMono = step.Rule() == TRestoreRule::ConvertMono;
-        SetChannelMode(toMono ? 0 : 1, toMono ? kChannelLeft : kChannelBoth);
+    case TRestoreRule::ConvertStereo:
+        ApplyConversionRule(step, false);
         break;
-    }
     }
 }
 

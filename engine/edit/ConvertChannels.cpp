@@ -31,6 +31,8 @@ void TConvertChannels::Execute(const TtqAudiodata& data) {
     TBlockProgress progress(Progress, (WorkEnd - WorkStart) / kConvertBlockFrames);
     WriteConverted(data, progress);
     Reapply(data);
+    // The document takes its new channel mode here; on undo and redo the history sets it.
+    Done();
 }
 
 void TConvertChannels::WriteConverted(const TtqAudiodata& data, TBlockProgress& progress) {
@@ -67,14 +69,8 @@ void TConvertChannels::WriteConverted(const TtqAudiodata& data, TBlockProgress& 
     }
 }
 
-void TConvertChannels::Reapply(const TtqAudiodata& data) {
-    ReplaceStore(*data.Store, ConvertedFileName, UndoFileName);
-    Done();
-}
+void TConvertChannels::Reapply(const TtqAudiodata& data) { ReplaceStore(*data.Store, ConvertedFileName, UndoFileName); }
 
-void TConvertChannels::Undo(const TtqAudiodata& data) {
-    ReplaceStore(*data.Store, UndoFileName, ConvertedFileName);
-    Done();
-}
+void TConvertChannels::Undo(const TtqAudiodata& data) { ReplaceStore(*data.Store, UndoFileName, ConvertedFileName); }
 
 } // namespace tq

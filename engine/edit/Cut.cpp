@@ -3,7 +3,7 @@
 namespace tq {
 
 TCut::TCut(const TDocumentState& document, TCopy2cb& clipboard)
-    : TOperation(document, "Cut"), clipboard_(clipboard), deletePart_(std::make_unique<TDeletePart>(document)) {}
+    : TRerunOperation(document, "Cut"), clipboard_(clipboard), deletePart_(std::make_unique<TDeletePart>(document)) {}
 
 void TCut::Run(const TtqAudiodata& data, bool saveUndo) {
     if (saveUndo)

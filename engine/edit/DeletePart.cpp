@@ -4,7 +4,7 @@
 
 namespace tq {
 
-TDeletePart::TDeletePart(const TDocumentState& document) : TOperation(document, "Delete") {}
+TDeletePart::TDeletePart(const TDocumentState& document) : TRerunOperation(document, "Delete") {}
 
 void TDeletePart::Run(const TtqAudiodata& data, bool saveUndo) {
     const int f = FrameBytes(data);

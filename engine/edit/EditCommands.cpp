@@ -67,23 +67,11 @@ bool InsertPCMfileCommand(TDocumentState& document, const std::filesystem::path&
 }
 
 bool ConvertMonoCommand(TDocumentState& document) {
-    if (!document.IsStereo() || document.Busy())
-        return false;
-    auto step = std::make_unique<TConvertMono>(document);
-    if (!document.RecordStep(std::move(step)))
-        return false;
-    document.SetChannelMode(0, kChannelLeft);
-    return true;
+    return document.IsStereo() && Run<TConvertMono>(document, &TDocumentState::AfterConvertMono);
 }
 
 bool ConvertStereoCommand(TDocumentState& document) {
-    if (document.IsStereo() || document.Busy())
-        return false;
-    auto step = std::make_unique<TConvertStereo>(document);
-    if (!document.RecordStep(std::move(step)))
-        return false;
-    document.SetChannelMode(1, kChannelBoth);
-    return true;
+    return !document.IsStereo() && Run<TConvertStereo>(document, &TDocumentState::AfterConvertStereo);
 }
 
 bool CopyCommand(TDocumentState& document, TCopy2cb& clipboard) {

@@ -16,15 +16,16 @@ void TInsSilence::Execute(const TtqAudiodata& data) {
     SilenceFrames = static_cast<int64_t>(std::nearbyint(static_cast<double>(SilenceSeconds) * data.SampleRate));
     const int64_t offset = CursorPos * f;
     const int64_t bytes = SilenceFrames * f;
-    InsertGap(*data.Store, offset, bytes);
-    constexpr int64_t kZeroBlock = 1 << 16;
-    const std::vector<uint8_t> zeros(kZeroBlock, 0);
-    TBlockProgress progress(Progress, bytes / kZeroBlock);
-    for (int64_t done = 0; done < bytes; done += kZeroBlock) {
-        progress.Step();
-        data.Store->Seek(offset + done, TSeekOrigin::Begin);
-        data.Store->Write(zeros.data(), std::min(kZeroBlock, bytes - done));
-    }
+    InsertFilled(*data.Store, offset, bytes, [&] {
+        constexpr int64_t kZeroBlock = 1 << 16;
+        const std::vector<uint8_t> zeros(kZeroBlock, 0);
+        TBlockProgress progress(Progress, bytes / kZeroBlock);
+        for (int64_t done = 0; done < bytes; done += kZeroBlock) {
+            progress.Step();
+            data.Store->Seek(offset + done, TSeekOrigin::Begin);
+            data.Store->Write(zeros.data(), std::min(kZeroBlock, bytes - done));
+        }
+    });
     Done();
 }
 

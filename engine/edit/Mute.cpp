@@ -5,7 +5,7 @@
 
 namespace tq {
 
-TMute::TMute(const TDocumentState& document) : TOperation(document, "Mute") {}
+TMute::TMute(const TDocumentState& document) : TRerunOperation(document, "Mute") {}
 
 void TMute::Run(const TtqAudiodata& data, bool saveUndo) {
     const int64_t start = Selection.Start;

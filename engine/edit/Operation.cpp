@@ -69,13 +69,19 @@ void CopyFileOver(TStream& store, const std::filesystem::path& file, int64_t byt
         store.CopyFrom(source, 0);
 }
 
-void InsertFromStream(TStream& store, TStream& source, int64_t count, int64_t byteOffset) {
+void InsertFilled(TStream& store, int64_t byteOffset, int64_t count, const std::function<void()>& fill) {
     InsertGap(store, byteOffset, count);
-    if (count <= 0)
-        return;
-    source.SetPosition(0);
-    store.Seek(byteOffset, TSeekOrigin::Begin);
-    store.CopyFrom(source, count);
+    WithRollback(fill, [&] { DeleteBytes(store, count, byteOffset); });
+}
+
+void InsertFromStream(TStream& store, TStream& source, int64_t count, int64_t byteOffset) {
+    InsertFilled(store, byteOffset, count, [&] {
+        if (count <= 0)
+            return;
+        source.SetPosition(0);
+        store.Seek(byteOffset, TSeekOrigin::Begin);
+        store.CopyFrom(source, count);
+    });
 }
 
 void InsertFile(TStream& store, const std::filesystem::path& file, int64_t byteOffset) {

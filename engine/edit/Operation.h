@@ -73,6 +73,9 @@ void WalkBlocks(TStream& store, int frameBytes, int64_t start, int64_t end, TBlo
 
 // Writes the whole file over the store from byteOffset.
 void CopyFileOver(TStream& store, const std::filesystem::path& file, int64_t byteOffset);
+// Opens a gap of count bytes at byteOffset and runs fill to write it. When fill raises,
+// the gap is taken out again: the store is as before and no stale bytes stay inserted.
+void InsertFilled(TStream& store, int64_t byteOffset, int64_t count, const std::function<void()>& fill);
 // Inserts count bytes of source (from its start) at byteOffset of the store.
 void InsertFromStream(TStream& store, TStream& source, int64_t count, int64_t byteOffset);
 void InsertFile(TStream& store, const std::filesystem::path& file, int64_t byteOffset);
@@ -93,6 +96,18 @@ protected:
     std::filesystem::path UndoFileName;
     TProgressSink& Progress;
     TOwnedFiles Files;
+};
+
+// An operation whose redo is its first run without saving the undo data again.
+class TRerunOperation : public TOperation {
+public:
+    void Execute(const TtqAudiodata& data) final { Run(data, true); }
+    void Redo(const TtqAudiodata& data) final { Run(data, false); }
+    // saveUndo is true on the first run only; later runs reuse the saved files.
+    virtual void Run(const TtqAudiodata& data, bool saveUndo) = 0;
+
+protected:
+    using TOperation::TOperation;
 };
 
 } // namespace tq

@@ -9,85 +9,65 @@ namespace tq {
 
 // The editing operations. Each kind lives in its own source file.
 
-class TMute final : public TOperation {
+class TMute final : public TRerunOperation {
 public:
     explicit TMute(const TDocumentState& document);
     const char* ClassName() const override { return "TMute"; }
     TRestoreRule Rule() const override { return TRestoreRule::InPlace; }
-    void Execute(const TtqAudiodata& data) override { Run(data, true); }
-    void Redo(const TtqAudiodata& data) override { Run(data, false); }
+    void Run(const TtqAudiodata& data, bool saveUndo) override;
     void Undo(const TtqAudiodata& data) override;
-
-private:
-    void Run(const TtqAudiodata& data, bool saveUndo);
 };
 
-class TTrimToEnd final : public TOperation {
+class TTrimToEnd final : public TRerunOperation {
 public:
     explicit TTrimToEnd(const TDocumentState& document);
     const char* ClassName() const override { return "TTrimToEnd"; }
     TRestoreRule Rule() const override { return TRestoreRule::TrimEnds; }
-    void Execute(const TtqAudiodata& data) override { Run(data, true); }
-    void Redo(const TtqAudiodata& data) override { Run(data, false); }
+    void Run(const TtqAudiodata& data, bool saveUndo) override;
     void Undo(const TtqAudiodata& data) override;
-
-private:
-    void Run(const TtqAudiodata& data, bool saveUndo);
 };
 
-class TTrimToStart final : public TOperation {
+class TTrimToStart final : public TRerunOperation {
 public:
     explicit TTrimToStart(const TDocumentState& document);
     const char* ClassName() const override { return "TTrimToStart"; }
     TRestoreRule Rule() const override { return TRestoreRule::TrimEnds; }
-    void Execute(const TtqAudiodata& data) override { Run(data, true); }
-    void Redo(const TtqAudiodata& data) override { Run(data, false); }
+    void Run(const TtqAudiodata& data, bool saveUndo) override;
     void Undo(const TtqAudiodata& data) override;
-
-private:
-    void Run(const TtqAudiodata& data, bool saveUndo);
 };
 
-class TTrim final : public TOperation {
+class TTrim final : public TRerunOperation {
 public:
     explicit TTrim(const TDocumentState& document);
     const char* ClassName() const override { return "TTrim"; }
     TRestoreRule Rule() const override { return TRestoreRule::Trim; }
-    void Execute(const TtqAudiodata& data) override { Run(data, true); }
-    void Redo(const TtqAudiodata& data) override { Run(data, false); }
+    void Run(const TtqAudiodata& data, bool saveUndo) override;
     void Undo(const TtqAudiodata& data) override;
 
     std::filesystem::path LeftFileName;
     std::filesystem::path RightFileName;
-
-private:
-    void Run(const TtqAudiodata& data, bool saveUndo);
 };
 
-class TDeletePart final : public TOperation {
+class TDeletePart final : public TRerunOperation {
 public:
     explicit TDeletePart(const TDocumentState& document);
     const char* ClassName() const override { return "TDeletePart"; }
     TRestoreRule Rule() const override { return TRestoreRule::Delete; }
-    void Execute(const TtqAudiodata& data) override { Run(data, true); }
-    void Redo(const TtqAudiodata& data) override { Run(data, false); }
+    void Run(const TtqAudiodata& data, bool saveUndo) override;
     // Leaves the view to the history, which restores it around the undo.
     void Undo(const TtqAudiodata& data) override;
-    void Run(const TtqAudiodata& data, bool saveUndo);
 };
 
-class TCut final : public TOperation {
+class TCut final : public TRerunOperation {
 public:
     TCut(const TDocumentState& document, TCopy2cb& clipboard);
     const char* ClassName() const override { return "TCut"; }
     TRestoreRule Rule() const override { return TRestoreRule::Delete; }
-    void Execute(const TtqAudiodata& data) override { Run(data, true); }
     // A redo removes the range again without refilling the clipboard.
-    void Redo(const TtqAudiodata& data) override { Run(data, false); }
+    void Run(const TtqAudiodata& data, bool saveUndo) override;
     void Undo(const TtqAudiodata& data) override;
 
 private:
-    void Run(const TtqAudiodata& data, bool saveUndo);
     TCopy2cb& clipboard_;
     std::unique_ptr<TDeletePart> deletePart_;
 };
@@ -107,7 +87,7 @@ public:
 
 // What the three pastes share: taking the clipboard into a private copy and converting
 // its samples to the document's channel layout.
-class TPasteOperation : public TOperation {
+class TPasteOperation : public TRerunOperation {
 public:
     TRestoreRule Rule() const override { return TRestoreRule::Insert; }
     int64_t ClipBytes = 0;
@@ -133,21 +113,19 @@ class TPasteInsert final : public TPasteOperation {
 public:
     TPasteInsert(const TDocumentState& document, TCopy2cb& clipboard);
     const char* ClassName() const override { return "TPasteInsert"; }
-    void Execute(const TtqAudiodata& data) override { Run(data, true); }
-    void Redo(const TtqAudiodata& data) override { Run(data, false); }
+    void Run(const TtqAudiodata& data, bool saveUndo) override;
     void Undo(const TtqAudiodata& data) override;
     int64_t InsertedBytes = 0;
 
 private:
-    void Run(const TtqAudiodata& data, bool saveUndo);
+    void WriteConverted(const TtqAudiodata& data, THandleStream& clip, int64_t offset);
 };
 
 // Paste Mix and Paste Overwrite: the clip is written over the store from the cursor,
 // the store growing by Overflow frames when the clip runs past its end.
 class TPasteOver : public TPasteOperation {
 public:
-    void Execute(const TtqAudiodata& data) override { Run(data, true); }
-    void Redo(const TtqAudiodata& data) override { Run(data, false); }
+    void Run(const TtqAudiodata& data, bool saveUndo) override;
     void Undo(const TtqAudiodata& data) override;
 
     std::filesystem::path ClipCopyFileName;
@@ -158,7 +136,6 @@ protected:
     virtual bool Mixes() const = 0;
 
 private:
-    void Run(const TtqAudiodata& data, bool saveUndo);
     void WriteClip(const TtqAudiodata& data, THandleStream& clip);
 };
 
@@ -193,7 +170,6 @@ public:
     int64_t InsertedBytes = 0;
 
 private:
-    std::unique_ptr<THandleStream> take_;
     bool ownsTake_ = false;
 };
 

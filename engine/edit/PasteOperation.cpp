@@ -9,7 +9,7 @@ namespace tq {
 
 TPasteOperation::TPasteOperation(const TDocumentState& document, const char* caption, TCopy2cb& clipboard,
                                  std::filesystem::path privateFile)
-    : TOperation(document, caption), privateFile_(std::move(privateFile)), clipboard_(clipboard) {
+    : TRerunOperation(document, caption), privateFile_(std::move(privateFile)), clipboard_(clipboard) {
     Files.Add(privateFile_);
 }
 

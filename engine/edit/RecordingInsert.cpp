@@ -5,17 +5,17 @@
 namespace tq {
 
 TRecordingInsert::TRecordingInsert(const TDocumentState& document, const std::filesystem::path& takeFile)
-    : TOperation(document, "Recording Insert"),
-      take_(std::make_unique<THandleStream>(takeFile, fmOpenRead | fmShareDenyNone)) {
+    : TOperation(document, "Recording Insert") {
     UndoFileName = takeFile;
 }
 
 void TRecordingInsert::Execute(const TtqAudiodata& data) {
+    THandleStream take(UndoFileName, fmOpenRead | fmShareDenyNone);
     const int f = FrameBytes(data);
     // Whole frames only: half a frame would shift every later frame by one channel.
-    InsertedBytes = take_->Size() - take_->Size() % f;
+    InsertedBytes = take.Size() - take.Size() % f;
     TBlockProgress progress(Progress, InsertedBytes / f / kBlockFrames);
-    InsertFromStream(*data.Store, *take_, InsertedBytes, CursorPos * f);
+    InsertFromStream(*data.Store, take, InsertedBytes, CursorPos * f);
     // Owned, and deleted with the step, only once it is in the document: a failed insert
     // must not lose the recording.
     if (!ownsTake_) {

@@ -5,7 +5,7 @@
 namespace tq {
 
 TTrim::TTrim(const TDocumentState& document)
-    : TOperation(document, "Trim"), LeftFileName(UndoFile(UndoBase, "L")), RightFileName(UndoFile(UndoBase, "R")) {
+    : TRerunOperation(document, "Trim"), LeftFileName(UndoFile(UndoBase, "L")), RightFileName(UndoFile(UndoBase, "R")) {
     Files.Add(LeftFileName);
     Files.Add(RightFileName);
 }
@@ -22,8 +22,11 @@ void TTrim::Run(const TtqAudiodata& data, bool saveUndo) {
 }
 
 void TTrim::Undo(const TtqAudiodata& data) {
-    InsertFile(*data.Store, LeftFileName, 0);
-    InsertFile(*data.Store, RightFileName, data.Store->Size());
+    // Two inserts: when the second fails the first is cut off again, so a failed undo
+    // leaves the trimmed store and can be retried.
+    const int64_t trimmedBytes = data.Store->Size();
+    InsertFile(*data.Store, RightFileName, trimmedBytes);
+    WithRollback([&] { InsertFile(*data.Store, LeftFileName, 0); }, [&] { data.Store->SetSize(trimmedBytes); });
     Done();
 }
 

@@ -4,7 +4,7 @@
 
 namespace tq {
 
-TTrimToEnd::TTrimToEnd(const TDocumentState& document) : TOperation(document, "Trim To End") {}
+TTrimToEnd::TTrimToEnd(const TDocumentState& document) : TRerunOperation(document, "Trim To End") {}
 
 void TTrimToEnd::Run(const TtqAudiodata& data, bool saveUndo) {
     if (saveUndo)

@@ -4,7 +4,7 @@
 
 namespace tq {
 
-TTrimToStart::TTrimToStart(const TDocumentState& document) : TOperation(document, "Trim To Start") {}
+TTrimToStart::TTrimToStart(const TDocumentState& document) : TRerunOperation(document, "Trim To Start") {}
 
 void TTrimToStart::Run(const TtqAudiodata& data, bool saveUndo) {
     if (saveUndo)

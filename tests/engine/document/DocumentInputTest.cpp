@@ -179,6 +179,26 @@ TEST(DocumentMouse, PressingAnEdgeMovesThatEdge) {
     EXPECT_EQ(s.Selection().End, 400);
 }
 
+// Zoomed in to 16 frames, the far end of a long selection lies billions of pixels away:
+// its column must not wrap and get the selection rejected on release.
+TEST(DocumentMouse, MovingAnEdgeKeepsASelectionThatEndsFarOutsideTheView) {
+    constexpr int64_t kFrames = 1'000'000'000;
+    TStateDocument doc(kFrames);
+    TDocumentState& s = doc.state;
+    s.SetView(0, 16);
+    TSelRegion selection;
+    selection.Exists = selection.Complete = true;
+    selection.Start = 8;
+    selection.End = kFrames;
+    s.SetSelection(selection);
+    s.MouseMove(At(500, 10, 0, {}));
+    ASSERT_TRUE(s.Selection().OverEdge);
+    Drag(s, 500, 375);
+    EXPECT_TRUE(s.Selection().Exists);
+    EXPECT_EQ(s.Selection().Start, 6);
+    EXPECT_EQ(s.Selection().End, kFrames);
+}
+
 TEST(CommandAvailability, FollowsDocumentSelectionAndTimerRules) {
     auto states = CommandAvailability({});
     EXPECT_TRUE(states["acNew"]);

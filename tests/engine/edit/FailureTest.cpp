@@ -2,9 +2,12 @@
 
 #include "engine/diagnostics/EventLog.h"
 #include "engine/edit/EditCommands.h"
+#include "engine/edit/Operation.h"
+#include "engine/shell/Errors.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -12,10 +15,10 @@ namespace tq::test {
 namespace {
 
 // From here on no file of this process may grow past limit bytes: writes beyond it fail
-// as on a full disk. Only ever called in a forked child.
+// as on a full disk. Only ever called in a forked child; the limit can be raised again.
 void LimitFileSize(rlim_t limit) {
     std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit rl{limit, limit};
+    const rlimit rl{limit, RLIM_INFINITY};
     setrlimit(RLIMIT_FSIZE, &rl);
 }
 
@@ -73,6 +76,82 @@ TEST(FailureDeathTest, FailedRecordingInsertKeepsTheTake) {
             std::exit(kept ? 0 : 2);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// Undo of Trim puts back two parts; when the second cannot be written the first is taken
+// out again, so the store is the trimmed one and a later undo restores it once.
+TEST(FailureDeathTest, FailedUndoOfTrimLeavesTheTrimmedStore) {
+    EXPECT_EXIT(
+        {
+            TEditDocument doc(4000, false);
+            const auto original = doc.Bytes();
+            doc.Select(1000, 3000);
+            if (!TrimCommand(doc.State()))
+                std::exit(1);
+            const auto trimmed = doc.Bytes();
+            LimitFileSize(7000); // room for one 2000-byte part, not for both
+            const bool undone = doc.State().Undo();
+            const bool clean = !undone && doc.Bytes() == trimmed && doc.State().History().HistoryRow() == 1 &&
+                               doc.Watcher().messages.size() == 1;
+            LimitFileSize(RLIM_INFINITY);
+            const bool retried = doc.State().Undo() && doc.Bytes() == original;
+            std::exit(clean && retried ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A store on a disk with room bytes free: lengthening it leaves a hole that takes no room,
+// and a write fails when the bytes it fills for the first time do not fit.
+class TFullDiskStore : public TMemoryStream {
+public:
+    TFullDiskStore(const std::vector<uint8_t>& bytes, int64_t room) : room_(room + static_cast<int64_t>(bytes.size())) {
+        Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+    }
+    int64_t Write(const void* buffer, int64_t count) override {
+        const int64_t start = Position();
+        if (start + count > Size())
+            SetSize(start + count);
+        const auto first = held_.begin() + start;
+        const int64_t fresh = std::count(first, first + count, false);
+        if (fresh > room_)
+            throw TError(TErrorKind::Io, "No space left on device");
+        room_ -= fresh;
+        std::fill(first, first + count, true);
+        return TMemoryStream::Write(buffer, count);
+    }
+    void SetSize(int64_t size) override {
+        if (size < Size())
+            room_ += std::count(held_.begin() + size, held_.end(), true);
+        held_.resize(static_cast<size_t>(size), false);
+        TMemoryStream::SetSize(size);
+    }
+
+private:
+    std::vector<bool> held_; // bytes that hold disk space
+    int64_t room_;
+};
+
+// The gap opened for an insert is closed again when it cannot be filled: in the middle
+// (after the tail moved up) and at the end.
+TEST(Failure, AnInsertThatCannotBeFilledTakesItsGapOut) {
+    std::vector<uint8_t> bytes(1000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 13);
+    for (const int64_t offset : {int64_t{500}, int64_t{1000}}) {
+        TFullDiskStore store(bytes, offset < 1000 ? 500 : 0); // room for the moved tail only
+        TMemoryStream source;
+        source.SetSize(3000);
+        EXPECT_THROW(InsertFromStream(store, source, 3000, offset), TError) << offset;
+        EXPECT_EQ(store.Data(), bytes) << offset;
+    }
+}
+
+TEST(Failure, AMissingTakeIsShownAndRecordsNothing) {
+    TEditDocument doc(1000, true);
+    EXPECT_FALSE(RecordingInsertCommand(doc.State(), doc.Dir() / "Rec7.wfc"));
+    EXPECT_EQ(doc.State().History().HistoryCount(), 1);
+    ASSERT_EQ(doc.Watcher().messages.size(), 1u);
+    EXPECT_NE(doc.Watcher().messages[0].find("Rec7.wfc"), std::string::npos);
 }
 
 TEST(Failure, UndoWithoutItsSavedFileKeepsTheStoreAndSaysSo) {

@@ -69,6 +69,20 @@ TEST(OperationContent, UndoOfConvertToMonoRestoresTheFocus) {
     EXPECT_EQ(doc.State().ChannelFocus(), kChannelLeft);
 }
 
+// The new channel mode is in place before the document checks its cursor and selection
+// against the converted store: counted as stereo, a mono store has half its frames.
+TEST(OperationContent, ConversionsKeepCursorAndSelection) {
+    TEditDocument doc(1000, true);
+    doc.Select(100, 900);
+    doc.State().SetCursor(800);
+    ASSERT_TRUE(ConvertMonoCommand(doc.State()));
+    EXPECT_EQ(doc.State().Cursor(), 800);
+    EXPECT_EQ(doc.State().Selection().End, 900);
+    ASSERT_TRUE(ConvertStereoCommand(doc.State()));
+    EXPECT_EQ(doc.State().Cursor(), 800);
+    EXPECT_EQ(doc.State().Selection().End, 900);
+}
+
 // The conversion table: clip layout against document layout, for each paste.
 struct TPasteCase {
     const char* name;
