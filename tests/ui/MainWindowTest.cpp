@@ -14,7 +14,6 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -120,14 +119,13 @@ TEST(Dialogs, NewAudioFileAcceptsOnlyWholeRatesInRange) {
     for (const auto& [text, accepted] : std::vector<std::pair<QString, bool>>{
              {"0", false}, {"-8000", false}, {"999", false}, {"768001", false}, {"44.1", false}, {"abc", false},
              {"1000", true}, {"22050", true}, {"768000", true}}) {
+        test::TAnsweringMachine user;
         TfmNewWindow dialog(ini);
         dialog.RateBox()->setEditText(text);
-        QTimer::singleShot(0, [] {
-            if (QWidget* box = QApplication::activeModalWidget())
-                box->close();
-        });
         dialog.accept();
         EXPECT_EQ(dialog.result() == QDialog::Accepted, accepted) << text.toStdString();
+        EXPECT_EQ(user.Messages, accepted ? QStringList() : QStringList({"Allowable values 1000-768000"}))
+            << text.toStdString();
         if (accepted) {
             EXPECT_EQ(dialog.SampleRate(), text.toInt());
         }

@@ -3,10 +3,10 @@
 #include "engine/codec/Codec.h"
 #include "ui/codec/TfmFormatChooser.h"
 #include "ui/shell/CommandTable.h"
+#include "ui/shell/Prompts.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace tq::ui {
@@ -106,12 +106,12 @@ void TSaveDialog::TypeChanged(const QString&) {
 
 void TSaveDialog::ShowOptions() {
     if (TypeIndex() != 1) {
-        QMessageBox::information(this, windowTitle(), kUnderConstruction);
+        Prompts().Message(this, QMessageBox::Information, windowTitle(), kUnderConstruction);
         return;
     }
     TfmFormatChooser chooser("Select a format", this);
     chooser.Select(codec_.writeConverter.FormatOut);
-    if (chooser.exec() != QDialog::Accepted)
+    if (Prompts().Run(chooser) != QDialog::Accepted)
         return;
     if (const auto format = chooser.Chosen())
         codec_.ChooseWaveFormat(*format);

@@ -7,8 +7,8 @@
 #include "engine/diagnostics/EventLog.h"
 #include "engine/shell/Settings.h"
 #include "ui/document/WavePane.h"
+#include "ui/shell/Prompts.h"
 
-#include <QMessageBox>
 
 namespace tq::ui {
 namespace {
@@ -44,7 +44,7 @@ void TfmAudio::StartPlayer(int64_t start, int64_t end) {
     } catch (const std::exception& error) {
         ResumeCapture();
         emit LevelsChanged(0, 0);
-        QMessageBox::warning(this, "Tonequill", error.what());
+        Warn(this, error.what());
         return;
     }
     playPosition_ = start;
@@ -122,7 +122,7 @@ void TfmAudio::TakePlayerEvents() {
             break;
         case TPlayerEventKind::Error:
             emit LevelsChanged(0, 0);
-            QMessageBox::warning(this, "Tonequill", QString::fromStdString(event.Text));
+            Warn(this, QString::fromStdString(event.Text));
             ResumeCapture();
             break;
         }

@@ -5,13 +5,13 @@
 #include "ui/document/TfmHistory.h"
 #include "ui/document/WavePane.h"
 #include "ui/document/WaveformRenderer.h"
+#include "ui/shell/Prompts.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QStyle>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QToolButton>
@@ -303,7 +303,7 @@ void TfmAudio::TimeFormatChanged() {
 }
 
 void TfmAudio::ShowMessage(const std::string& text) {
-    QMessageBox::information(this, "Tonequill", QString::fromStdString(text));
+    Inform(this, QString::fromStdString(text));
 }
 
 void TfmAudio::ViewChanged() {

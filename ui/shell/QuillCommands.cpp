@@ -8,13 +8,13 @@
 #include "ui/document/TfmAudio.h"
 #include "ui/shell/CommandTable.h"
 #include "ui/shell/Help.h"
+#include "ui/shell/Prompts.h"
 #include "ui/shell/TfmConfig.h"
 
 #include <QApplication>
 #include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMessageBox>
 #include <QToolBar>
 
 namespace tq::ui {
@@ -32,7 +32,7 @@ void TfmQuill::WireCommands() {
     const QMap<QString, std::function<void()>> plain = {
         {"mmiCloseAll", [this] { CloseAll(); }},
         {"mmiExit", [this] { close(); }},
-        {"mmiCommandBar", [this] { QMessageBox::information(this, kAppTitle, kUnderConstruction); }},
+        {"mmiCommandBar", [this] { Inform(this, kUnderConstruction); }},
         {"mmiToolbars",
          [this] {
              if (preferences_->Execute("Toolbars") == QDialog::Accepted)
@@ -62,9 +62,12 @@ void TfmQuill::WireCommands() {
         {"mmiHelp", [] { OpenSitePage(QString(kLanguagePath) + "/help/contents.html"); }},
         {"mmiWebsite", [] { OpenSitePage(""); }},
         {"mmiReport", [] { OpenSitePage(QString(kLanguagePath) + "/Contactus.php"); }},
-        {"mmiDownloadPlugins", [this] { QMessageBox::information(this, kAppTitle, kUnderConstruction); }},
+        {"mmiDownloadPlugins", [this] { Inform(this, kUnderConstruction); }},
         {"mmiAbout",
-         [this] { QMessageBox::about(this, "About Tonequill", QString("Tonequill %1").arg(TQ_VERSION)); }},
+         [this] {
+             Prompts().Message(this, QMessageBox::Information, "About Tonequill",
+                               QString("Tonequill %1").arg(TQ_VERSION));
+         }},
     };
     for (auto it = plain.begin(); it != plain.end(); ++it) {
         const auto handler = it.value();
@@ -84,7 +87,7 @@ void TfmQuill::RunCommand(const QString& name) {
     if (name == "acRepeatLastAction")
         return;
     if (UnderConstruction(name.toStdString()) || name == "pmiProperties") {
-        QMessageBox::information(this, kAppTitle, kUnderConstruction);
+        Inform(this, kUnderConstruction);
         return;
     }
     TfmAudio* document = ActiveDocument();

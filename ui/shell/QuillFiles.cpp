@@ -9,6 +9,7 @@
 #include "ui/codec/SaveDialog.h"
 #include "ui/document/TfmAudio.h"
 #include "ui/shell/LevelMeter.h"
+#include "ui/shell/Prompts.h"
 #include "ui/shell/RecentFiles.h"
 #include "ui/shell/TfmNewWindow.h"
 
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -66,6 +66,12 @@ QString WithoutFolder(const QString& path) { return QFileInfo(path).fileName(); 
 
 } // namespace
 
+std::unique_ptr<Tcodec> TfmQuill::MakeCodec() {
+    auto codec = std::make_unique<Tcodec>(Cfg().TempFolder);
+    codec->ShowMessage = [this](const std::string& text) { Warn(this, QString::fromStdString(text)); };
+    return codec;
+}
+
 QString TfmQuill::NextCaption() const {
     std::vector<std::string> captions;
     for (TfmAudio* document : Documents())
@@ -74,14 +80,13 @@ QString TfmQuill::NextCaption() const {
 }
 
 TfmAudio* TfmQuill::NewDocument(int sampleRate, int channels) {
-    auto codec = std::make_unique<Tcodec>(Cfg().TempFolder);
-    codec->ShowMessage = [this](const std::string& text) { QMessageBox::warning(this, kAppTitle, QString::fromStdString(text)); };
+    auto codec = MakeCodec();
     TNewDocument document;
     try {
         document.Data = codec->NewDocument(channels, static_cast<uint32_t>(sampleRate));
         document.Store = codec->TakeStore();
     } catch (const std::exception& error) {
-        QMessageBox::warning(this, kAppTitle, error.what());
+        Warn(this, error.what());
         return nullptr;
     }
     return NewFromRecord(std::move(codec), std::move(document), NextCaption());
@@ -97,7 +102,7 @@ TfmAudio* TfmQuill::NewFromRecord(std::unique_ptr<Tcodec> codec, TNewDocument do
 
 void TfmQuill::FileNew() {
     TfmNewWindow dialog(*ini_, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (Prompts().Run(dialog) == QDialog::Accepted)
         NewDocument(dialog.SampleRate(), dialog.ChannelCount());
     ApplyAvailability();
 }
@@ -113,15 +118,14 @@ TfmAudio* TfmQuill::OpenDocument(const QString& fileName) {
         return nullptr;
     // The user's file keeps its name: no renaming, whatever dots it holds.
     if (!QFileInfo::exists(fileName)) {
-        QMessageBox::warning(this, kAppTitle, "File " + fileName + " not found");
+        Warn(this, "File " + fileName + " not found");
         return nullptr;
     }
     if (!FindFileFormat(fileName.toStdString())) {
-        QMessageBox::warning(this, kAppTitle, "No decoder for this format is available: " + fileName);
+        Warn(this, "No decoder for this format is available: " + fileName);
         return nullptr;
     }
-    auto codec = std::make_unique<Tcodec>(Cfg().TempFolder);
-    codec->ShowMessage = [this](const std::string& text) { QMessageBox::warning(this, kAppTitle, QString::fromStdString(text)); };
+    auto codec = MakeCodec();
     codec->FileName = fileName.toStdString();
     TtqAudiodata data;
     timer1_.stop();
@@ -157,14 +161,19 @@ bool TfmQuill::FileSave(TfmAudio* document) {
     if (document->Caption().contains("Untitled ") || !Writable(codec->CodecType))
         return FileSaveAs(document);
     document->StopPlay();
+    return WriteDocument(*document);
+}
+
+bool TfmQuill::WriteDocument(TfmAudio& document) {
+    Tcodec& codec = *document.Codec();
     SetBusy(true);
-    const bool saved = codec->SaveFile(document->State().GetData(), *document);
+    const bool saved = codec.SaveFile(document.State().GetData(), document);
     SetBusy(false);
     // The history goes only once the file is safely written: a failed save keeps every
     // edit and the save question.
     if (saved) {
-        document->State().History().ClearHistory();
-        codec->TagsModified = false;
+        document.State().History().ClearHistory();
+        codec.TagsModified = false;
     }
     ApplyAvailability();
     return saved;
@@ -174,64 +183,68 @@ bool TfmQuill::FileSaveAs(TfmAudio* document) {
     Tcodec* codec = document->Codec();
     if (!codec)
         return false;
+    // The dialog switches the type as the user browses; anything but a written file
+    // leaves the type the document had, so a later Save writes what it wrote before.
     const TCodecType startType = codec->CodecType;
-    const QString proposed = QFileInfo(document->Caption()).completeBaseName();
-    TSaveDialog dialog(*codec, proposed.isEmpty() ? document->Caption() : proposed, this);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        codec->CodecType = startType;
-        return false;
-    }
-    const QString target = TSaveDialog::TargetName(dialog.selectedFiles().first(), dialog.TypeIndex());
-    codec->CodecType = TSaveDialog::TypeForIndex(dialog.TypeIndex());
-    if (QFileInfo::exists(target) &&
-        QMessageBox::question(this, kAppTitle, "File already exists, do you want to overwrite it?\n" + target,
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+    const QString target = ChooseSaveTarget(*document);
+    if (target.isEmpty()) {
         codec->CodecType = startType;
         return false;
     }
     document->StopPlay();
     const std::filesystem::path previousName = codec->FileName;
     codec->FileName = target.toStdString();
-    SetBusy(true);
-    const bool saved = codec->SaveFile(document->State().GetData(), *document);
-    SetBusy(false);
-    if (!saved) {
+    if (!WriteDocument(*document)) {
         codec->FileName = previousName;
         codec->CodecType = startType;
-        ApplyAvailability();
         return false;
     }
-    document->State().History().ClearHistory();
-    codec->TagsModified = false;
+    ReloadAfterSave(*document, target);
+    return true;
+}
 
+QString TfmQuill::ChooseSaveTarget(TfmAudio& document) {
+    Tcodec& codec = *document.Codec();
+    const QString proposed = QFileInfo(document.Caption()).completeBaseName();
+    TSaveDialog dialog(codec, proposed.isEmpty() ? document.Caption() : proposed, this);
+    if (Prompts().Run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString target = TSaveDialog::TargetName(dialog.selectedFiles().first(), dialog.TypeIndex());
+    codec.CodecType = TSaveDialog::TypeForIndex(dialog.TypeIndex());
+    if (QFileInfo::exists(target) &&
+        Ask(this, "File already exists, do you want to overwrite it?\n" + target, QMessageBox::Yes | QMessageBox::No) !=
+            QMessageBox::Yes)
+        return {};
+    return target;
+}
+
+void TfmQuill::ReloadAfterSave(TfmAudio& document, const QString& file) {
+    // The document now stands for the file just written, whether or not it reads back.
+    document.SetCaption(WithoutFolder(file));
+    recent_->Add(file);
     // Show what the chosen format really kept: decode the new file first and swap the
     // document's data only when that gave a store.
     timer1_.stop();
-    auto fresh = std::make_unique<Tcodec>(Cfg().TempFolder);
-    fresh->ShowMessage = codec->ShowMessage;
-    fresh->FileName = target.toStdString();
+    auto fresh = MakeCodec();
+    fresh->FileName = file.toStdString();
     TtqAudiodata data;
-    if (QFileInfo::exists(target)) {
+    if (QFileInfo::exists(file)) {
         SetBusy(true);
-        fresh->LoadFile(*document, data);
+        fresh->LoadFile(document, data);
         SetBusy(false);
     } else {
-        QMessageBox::warning(this, kAppTitle, "File " + target + " not found");
+        Warn(this, "File " + file + " not found");
     }
     if (data.Store) {
-        document->ReleaseData();
-        document->FreeCodec();
+        document.ReleaseData();
+        document.FreeCodec();
         auto store = fresh->TakeStore();
-        document->SetCodec(std::move(fresh));
-        document->AttachStore(std::move(store), data);
-        document->SetCaption(WithoutFolder(target));
-        document->parentWidget()->setWindowTitle(document->Caption());
-        recent_->Add(target);
-        RebuildWindowMenu();
+        document.SetCodec(std::move(fresh));
+        document.AttachStore(std::move(store), data);
     }
     timer1_.start();
+    RebuildWindowMenu();
     ApplyAvailability();
-    return true;
 }
 
 bool TfmQuill::QueryClose(TfmAudio* document) {
@@ -244,13 +257,14 @@ bool TfmQuill::QueryClose(TfmAudio* document) {
                               (document->Codec() && document->Codec()->TagsModified));
     if (!needsSaving)
         return true;
-    const auto answer = QMessageBox::question(this, kAppTitle, "Save changes to \"" + document->Caption() + "\"?",
-                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const auto answer = Ask(this, "Save changes to \"" + document->Caption() + "\"?",
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::No)
         return true;
-    if (answer == QMessageBox::Cancel)
+    if (answer != QMessageBox::Yes)
         return false;
-    // Yes closes only after the file was written.
+    // Yes closes only after the file was written; a cancelled Save as or a failed save
+    // keeps the document open like Cancel.
     return FileSave(document);
 }
 
@@ -280,15 +294,14 @@ bool TfmQuill::CloseAll() {
 void TfmQuill::PasteToNew() {
     if (!clipboard_->HasData())
         return;
-    auto codec = std::make_unique<Tcodec>(Cfg().TempFolder);
-    codec->ShowMessage = [this](const std::string& text) { QMessageBox::warning(this, kAppTitle, QString::fromStdString(text)); };
+    auto codec = MakeCodec();
     try {
         TNewDocument document = tq::PasteToNew(*clipboard_, codec->StorePath());
         codec->SetPCMTarget(Channels(document.Data), static_cast<uint32_t>(document.Data.SampleRate));
         NewFromRecord(std::move(codec), std::move(document), NextCaption());
         AddLine("New from clipboard");
     } catch (const std::exception& error) {
-        QMessageBox::warning(this, kAppTitle, error.what());
+        Warn(this, error.what());
     }
     ApplyAvailability();
 }
@@ -301,12 +314,37 @@ void TfmQuill::DropOnDocument(TfmAudio& source, TfmAudio& target, int dropX) {
     ApplyAvailability();
 }
 
+bool TfmQuill::AcceptsDrop(const QDropEvent& event) const {
+    const QMimeData* mime = event.mimeData();
+    if (mime->hasUrls())
+        return true;
+    if (!mime->hasFormat(kSelectionMime))
+        return false;
+    // A selection becomes a new document only on the free area: over a document window
+    // (its own panes included) it is that window's business.
+    for (QWidget* under = childAt(event.position().toPoint()); under && under != this; under = under->parentWidget())
+        if (qobject_cast<QMdiSubWindow*>(under))
+            return false;
+    return true;
+}
+
 void TfmQuill::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls() || event->mimeData()->hasFormat(kSelectionMime))
+    if (AcceptsDrop(*event))
         event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TfmQuill::dragMoveEvent(QDragMoveEvent* event) {
+    if (AcceptsDrop(*event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void TfmQuill::dropEvent(QDropEvent* event) {
+    if (!AcceptsDrop(*event))
+        return;
     const QMimeData* mime = event->mimeData();
     if (mime->hasFormat(kSelectionMime)) {
         // A selection dropped on the free area becomes a new document.
@@ -315,15 +353,14 @@ void TfmQuill::dropEvent(QDropEvent* event) {
             if (source->ComponentName() != sourceName)
                 continue;
             timer1_.stop();
-            auto codec = std::make_unique<Tcodec>(Cfg().TempFolder);
-            codec->ShowMessage = [this](const std::string& text) { QMessageBox::warning(this, kAppTitle, QString::fromStdString(text)); };
+            auto codec = MakeCodec();
             try {
                 TNewDocument document = DragToNew(source->State().GetData(), source->State().Selection(), codec->StorePath());
                 codec->SetPCMTarget(Channels(document.Data), static_cast<uint32_t>(document.Data.SampleRate));
                 NewFromRecord(std::move(codec), std::move(document), NextCaption());
                 AddLine("Object dropped");
             } catch (const std::exception& error) {
-                QMessageBox::warning(this, kAppTitle, error.what());
+                Warn(this, error.what());
             }
             timer1_.start();
         }

@@ -1,6 +1,7 @@
 #include "ui/shell/TfmConfig.h"
 
 #include "ui/shell/Help.h"
+#include "ui/shell/Prompts.h"
 #include "ui/shell/TfmSelectFolder.h"
 
 #include <QCheckBox>
@@ -204,7 +205,7 @@ void TfmConfig::SelectPage(const QString& page) {
 int TfmConfig::Execute(const QString& page) {
     FillFromConfig();
     SelectPage(page);
-    return exec();
+    return Prompts().Run(*this);
 }
 
 void TfmConfig::accept() {

@@ -2,12 +2,12 @@
 
 #include "engine/shell/IniFile.h"
 #include "ui/shell/Help.h"
+#include "ui/shell/Prompts.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -53,7 +53,7 @@ void TfmNewWindow::accept() {
     bool ok = false;
     const int rate = cbRate_->currentText().trimmed().toInt(&ok);
     if (!ok || rate < kMinRate || rate > kMaxRate) {
-        QMessageBox::warning(this, windowTitle(), "Allowable values 1000-768000");
+        Prompts().Message(this, QMessageBox::Warning, windowTitle(), "Allowable values 1000-768000");
         cbRate_->setFocus();
         return;
     }

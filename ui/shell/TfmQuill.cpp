@@ -12,6 +12,7 @@
 #include "ui/shell/CommandTable.h"
 #include "ui/shell/Help.h"
 #include "ui/shell/LevelMeter.h"
+#include "ui/shell/Prompts.h"
 #include "ui/shell/RecentFiles.h"
 #include "ui/shell/TfmConfig.h"
 #include "ui/shell/VolumeSlider.h"
@@ -26,7 +27,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMessageBox>
 #include <QScreen>
 #include <QToolBar>
 
@@ -67,7 +67,7 @@ TfmQuill::TfmQuill(QWidget* parent) : QMainWindow(parent) {
             entry->setProperty("recent", true);
             connect(entry, &QAction::triggered, this, [this, file] {
                 if (!QFileInfo::exists(file))
-                    QMessageBox::warning(this, kAppTitle, "File \"" + file + "\" does not exist");
+                    Warn(this, "File \"" + file + "\" does not exist");
                 else
                     OpenDocument(file);
             });
@@ -132,7 +132,7 @@ void TfmQuill::CreateFoldersAndSettings() {
     try {
         CreateFolders(folders_);
     } catch (const std::exception& error) {
-        QMessageBox::warning(this, kAppTitle, error.what());
+        Warn(this, error.what());
     }
     Cfg().TempFolder = folders_.DefaultTempFolder;
     ini_ = std::make_unique<TIniFile>(folders_.SettingsFile());
@@ -331,8 +331,7 @@ void TfmQuill::closeEvent(QCloseEvent* event) {
         return;
     }
     if (Cfg().ConfirmOnExit &&
-        QMessageBox::question(this, kAppTitle, "Close the software", QMessageBox::Yes | QMessageBox::No) !=
-            QMessageBox::Yes) {
+        Ask(this, "Close the software", QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
         event->ignore();
         return;
     }

@@ -58,11 +58,19 @@ public:
     TfmAudio* NewDocument(int sampleRate, int channels);
     TfmAudio* OpenDocument(const QString& fileName);
     void OpenFiles(const QStringList& files);
+    // "Save" and "Save as..."; each returns whether the file was written.
+    bool FileSave(TfmAudio* document);
+    bool FileSaveAs(TfmAudio* document);
+    // After Save as: the document takes the saved file's name and, when the file decodes,
+    // its data.
+    void ReloadAfterSave(TfmAudio& document, const QString& file);
+    // Runs the save question; true when the document was closed.
     bool CloseDocument(TfmAudio* document);
     bool CloseAll();
     void RefreshCommands();
     // Runs every 100 ms.
     void TimerTick();
+    bool TimerRunning() const { return timer1_.isActive(); }
 
     // Keyboard and wheel routing to the active document.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,6 +78,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
@@ -96,9 +105,12 @@ private:
     // File commands.
     void FileNew();
     void FileOpen();
-    bool FileSave(TfmAudio* document);
-    bool FileSaveAs(TfmAudio* document);
+    bool WriteDocument(TfmAudio& document);
+    // The Save as dialog and the overwrite question; the chosen file, or empty.
+    QString ChooseSaveTarget(TfmAudio& document);
+    std::unique_ptr<Tcodec> MakeCodec();
     void PasteToNew();
+    bool AcceptsDrop(const QDropEvent& event) const;
     void DropOnDocument(TfmAudio& source, TfmAudio& target, int dropX);
     TfmAudio* NewFromRecord(std::unique_ptr<Tcodec> codec, TNewDocument document, const QString& caption);
     QString NextCaption() const;

@@ -1,5 +1,7 @@
 #include "ui/shell/TfmSelectFolder.h"
 
+#include "ui/shell/Prompts.h"
+
 #include <QDialogButtonBox>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -42,7 +44,7 @@ QString TfmSelectFolder::SelectedFolder() const { return model_->filePath(tree_-
 QString TfmSelectFolder::Choose(QWidget* parent, const QString& start) {
     TfmSelectFolder dialog(parent);
     dialog.SelectFolder(start);
-    return dialog.exec() == QDialog::Accepted ? dialog.SelectedFolder() : QString();
+    return Prompts().Run(dialog) == QDialog::Accepted ? dialog.SelectedFolder() : QString();
 }
 
 } // namespace tq::ui
