@@ -32,14 +32,6 @@ void TDCBandpass::ProcessBlock(uint8_t* data, int32_t frames, int32_t sampleRate
     });
 }
 
-void TDCBandpass::Process(uint8_t* buffer, int32_t size, int32_t sampleRate, uint8_t bits, uint8_t channels,
-                          bool isFloat) {
-    if (sampleRate < 1)
-        return;
-    CutIntoBlocks(buffer, size, bits, channels, [&](uint8_t* data, int32_t frames) {
-        DispatchLayout(LayoutOf(bits, isFloat),
-                       [&]<class L>(L) { ProcessBlock<L>(data, frames, sampleRate, channels); });
-    });
-}
+template class TDCRateProcessor<TDCBandpass>;
 
 } // namespace tq

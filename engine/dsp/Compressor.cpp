@@ -68,8 +68,8 @@ void TDCCompressor::Process(uint8_t* buffer, int32_t size, int32_t sampleRate, u
     if (sampleRate < 1 || !Enabled())
         return;
     PrepareFor(sampleRate);
-    CutIntoBlocks(buffer, size, bits, channels, [&](uint8_t* data, int32_t frames) {
-        DispatchLayout(LayoutOf(bits, isFloat), [&]<class L>(L) { ProcessBlock<L>(data, frames * channels); });
+    CutIntoLayoutBlocks(buffer, size, bits, channels, isFloat, [&]<class L>(L, uint8_t* data, int32_t frames) {
+        ProcessBlock<L>(data, frames * channels);
     });
 }
 

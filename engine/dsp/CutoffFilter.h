@@ -12,18 +12,17 @@ enum class TSvfOutput { Low, Band, High };
 // A state-variable filter with one cut-off per channel, in ten-thousandths of the
 // Nyquist frequency; the kind decides which of its outputs is written back. The
 // memories live as long as the filter: there is no reset.
-class TDCCutoffFilter : public TDCChannelProcessor {
+class TDCCutoffFilter : public TDCRateProcessor<TDCCutoffFilter> {
 public:
     int32_t Cutoff(int channel) const { return cutoff_.Get(channel); }
     void SetCutoff(int channel, int32_t value) { cutoff_.Set(channel, value); }
-
-    void Process(uint8_t* buffer, int32_t size, int32_t sampleRate, uint8_t bits, uint8_t channels,
-                 bool isFloat);
 
 protected:
     explicit TDCCutoffFilter(TSvfOutput output) : output_(output) {}
 
 private:
+    friend TDCRateProcessor;
+
     double Coefficient(int channel, int32_t sampleRate, bool isFloat) const;
     template <class L> void ProcessBlock(uint8_t* data, int32_t frames, int32_t sampleRate, int channels);
 
@@ -31,5 +30,7 @@ private:
     TChannelSetting<int32_t> cutoff_;
     std::array<TSvfState, kChannelSlots> state_{};
 };
+
+extern template class TDCRateProcessor<TDCCutoffFilter>;
 
 } // namespace tq

@@ -48,11 +48,8 @@ template <class L> void TDCDMOBaseFilter::ProcessBlock(uint8_t* data, int32_t fr
 void TDCDMOBaseFilter::Process(uint8_t* buffer, int32_t size) {
     if (!ready_)
         return;
-    const uint8_t bits = uint8_t(format_.BitsPerSample);
-    const bool isFloat = format_.FormatTag == 3;
-    CutIntoBlocks(buffer, size, bits, format_.Channels, [&](uint8_t* data, int32_t frames) {
-        DispatchLayout(LayoutOf(bits, isFloat), [&]<class L>(L) { ProcessBlock<L>(data, frames); });
-    });
+    CutIntoLayoutBlocks(buffer, size, format_.BitsPerSample, format_.Channels, format_.FormatTag == 3,
+                        [&]<class L>(L, uint8_t* data, int32_t frames) { ProcessBlock<L>(data, frames); });
 }
 
 } // namespace tq

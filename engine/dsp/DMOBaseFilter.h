@@ -48,6 +48,8 @@ protected:
     // A new format: the effect sizes and silences its state.
     virtual void Prepare(int32_t sampleRate, int channels) = 0;
     virtual void ProcessFrames(float* samples, int32_t frames) = 0;
+    int32_t SampleRate() const { return int32_t(format_.SamplesPerSec); }
+    int Channels() const { return format_.Channels; }
 
 private:
     template <class L> void ProcessBlock(uint8_t* data, int32_t frames);
@@ -56,6 +58,28 @@ private:
     bool ready_ = false;
     TWaveFormatEx format_;
     std::vector<float> work_;
+};
+
+// An effect with its parameter record: a whole record or a single field, every change
+// passes through the effect's clamping.
+template <class TParameters> class TDCDMOEffect : public TDCDMOBaseFilter {
+public:
+    const TParameters& AllParameters() const { return parameters_; }
+    // Each field is clamped to its range.
+    void SetAllParameters(const TParameters& parameters) { parameters_ = Clamped(parameters); }
+
+protected:
+    using TDCDMOBaseFilter::TDCDMOBaseFilter;
+
+    virtual TParameters Clamped(const TParameters& parameters) const = 0;
+    template <class T> void Update(T TParameters::*field, T value) {
+        TParameters changed = parameters_;
+        changed.*field = value;
+        SetAllParameters(changed);
+    }
+
+private:
+    TParameters parameters_;
 };
 
 } // namespace tq

@@ -5,16 +5,14 @@
 
 namespace tq {
 
-void TDCDMOChorus::SetAllParameters(const TChorusParameters& p) {
-    parameters_ = TChorusParameters{std::clamp(p.WetDryMix, 0.0f, 100.0f), std::clamp(p.Depth, 0.0f, 100.0f),
-                                    std::clamp(p.Feedback, -99.0f, 99.0f),  std::clamp(p.Frequency, 0.0f, 10.0f),
-                                    std::clamp(p.Waveform, 0, 1),           std::clamp(p.Delay, 0.0f, 20.0f),
-                                    std::clamp(p.Phase, 0, 4)};
+TChorusParameters TDCDMOChorus::Clamped(const TChorusParameters& p) const {
+    return TChorusParameters{std::clamp(p.WetDryMix, 0.0f, 100.0f), std::clamp(p.Depth, 0.0f, 100.0f),
+                             std::clamp(p.Feedback, -99.0f, 99.0f),  std::clamp(p.Frequency, 0.0f, 10.0f),
+                             std::clamp(p.Waveform, 0, 1),           std::clamp(p.Delay, 0.0f, 20.0f),
+                             std::clamp(p.Phase, 0, 4)};
 }
 
-void TDCDMOChorus::Prepare(int32_t sampleRate, int channels) {
-    sampleRate_ = sampleRate;
-    channels_ = channels;
+void TDCDMOChorus::Prepare(int32_t sampleRate, int /*channels*/) {
     // The longest delay plus the full swing, and a frame for the interpolation.
     const auto length = size_t(std::ceil((20 + kSwingMs) * sampleRate / 1000.0)) + 2;
     for (std::vector<float>& line : lines_)
@@ -41,31 +39,36 @@ const std::array<float, kSineTableSize + 1>& SineTable() {
 
 } // namespace
 
-// -1..1 over one cycle.
-double TDCDMOChorus::Oscillator(double cycles) const {
+double ChorusOscillator(double cycles, int32_t waveform) {
     cycles -= std::floor(cycles);
-    if (parameters_.Waveform == 0)
+    if (waveform == 0)
         return 1 - 4 * std::fabs(cycles - 0.5);
     const double position = cycles * kSineTableSize;
-    const auto index = int(position);
-    const double fraction = position - index;
+    const auto whole = int(position);
+    const double fraction = position - whole;
+    // Just below a whole number of cycles the subtraction above can round up to 1: that
+    // is the table's start again, not a place past its end.
+    const auto index = size_t(whole) & (kSineTableSize - 1);
     const auto& table = SineTable();
-    return table[size_t(index)] + (table[size_t(index) + 1] - table[size_t(index)]) * fraction;
+    return table[index] + (table[index + 1] - table[index]) * fraction;
 }
 
 void TDCDMOChorus::ProcessFrames(float* samples, int32_t frames) {
-    const double wet = parameters_.WetDryMix / 100.0;
-    const double feedback = parameters_.Feedback / 100.0;
-    const double framesPerMs = sampleRate_ / 1000.0;
-    const double swing = parameters_.Depth / 100.0 * kSwingMs * framesPerMs;
-    const double base = parameters_.Delay * framesPerMs;
-    const double step = parameters_.Frequency / sampleRate_;
-    const double rightOffset = (parameters_.Phase - 2) * 0.25;
+    const TChorusParameters& parameters = AllParameters();
+    const int32_t sampleRate = SampleRate();
+    const int channels = Channels();
+    const double wet = parameters.WetDryMix / 100.0;
+    const double feedback = parameters.Feedback / 100.0;
+    const double framesPerMs = sampleRate / 1000.0;
+    const double swing = parameters.Depth / 100.0 * kSwingMs * framesPerMs;
+    const double base = parameters.Delay * framesPerMs;
+    const double step = parameters.Frequency / sampleRate;
+    const double rightOffset = (parameters.Phase - 2) * 0.25;
     const auto length = int32_t(lines_[0].size());
     for (int32_t f = 0; f < frames; ++f) {
-        for (int c = 0; c < channels_; ++c) {
-            float& sample = samples[size_t(f) * channels_ + c];
-            const double lfo = Oscillator(phase_ + (c == 1 ? rightOffset : 0));
+        for (int c = 0; c < channels; ++c) {
+            float& sample = samples[size_t(f) * channels + c];
+            const double lfo = ChorusOscillator(phase_ + (c == 1 ? rightOffset : 0), parameters.Waveform);
             // At least one frame back, so the read never meets the write.
             const double delay = std::max(1.0, base + swing * (lfo + 1) / 2);
             double read = writePosition_ - delay;

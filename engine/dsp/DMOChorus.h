@@ -17,48 +17,37 @@ struct TChorusParameters {
     int32_t Phase = 3;      // right against left: 0 -180°, 1 -90°, 2 0°, 3 90°, 4 180°
 };
 
+// The chorus oscillator, -1..1 over each cycle: triangle for waveform 0, sine otherwise.
+double ChorusOscillator(double cycles, int32_t waveform);
+
 // A modulated delay mixed with the input.
-class TDCDMOChorus : public TDCDMOBaseFilter {
+class TDCDMOChorus : public TDCDMOEffect<TChorusParameters> {
 public:
     static constexpr float kSwingMs = 5;
 
-    TDCDMOChorus() : TDCDMOBaseFilter("Chorus") {}
+    TDCDMOChorus() : TDCDMOEffect("Chorus") {}
 
-    const TChorusParameters& AllParameters() const { return parameters_; }
-    // Each field is clamped to its range.
-    void SetAllParameters(const TChorusParameters& parameters);
-
-    float WetDryMix() const { return parameters_.WetDryMix; }
+    float WetDryMix() const { return AllParameters().WetDryMix; }
     void SetWetDryMix(float value) { Update(&TChorusParameters::WetDryMix, value); }
-    float Depth() const { return parameters_.Depth; }
+    float Depth() const { return AllParameters().Depth; }
     void SetDepth(float value) { Update(&TChorusParameters::Depth, value); }
-    float Feedback() const { return parameters_.Feedback; }
+    float Feedback() const { return AllParameters().Feedback; }
     void SetFeedback(float value) { Update(&TChorusParameters::Feedback, value); }
-    float Frequency() const { return parameters_.Frequency; }
+    float Frequency() const { return AllParameters().Frequency; }
     void SetFrequency(float value) { Update(&TChorusParameters::Frequency, value); }
-    int32_t Waveform() const { return parameters_.Waveform; }
+    int32_t Waveform() const { return AllParameters().Waveform; }
     void SetWaveform(int32_t value) { Update(&TChorusParameters::Waveform, value); }
-    float Delay() const { return parameters_.Delay; }
+    float Delay() const { return AllParameters().Delay; }
     void SetDelay(float value) { Update(&TChorusParameters::Delay, value); }
-    int32_t Phase() const { return parameters_.Phase; }
+    int32_t Phase() const { return AllParameters().Phase; }
     void SetPhase(int32_t value) { Update(&TChorusParameters::Phase, value); }
 
 protected:
+    TChorusParameters Clamped(const TChorusParameters& parameters) const override;
     void Prepare(int32_t sampleRate, int channels) override;
     void ProcessFrames(float* samples, int32_t frames) override;
 
 private:
-    // Changes one field through the clamping record setter.
-    template <class T> void Update(T TChorusParameters::*field, T value) {
-        TChorusParameters p = parameters_;
-        p.*field = value;
-        SetAllParameters(p);
-    }
-    double Oscillator(double cycles) const;
-
-    TChorusParameters parameters_;
-    int32_t sampleRate_ = 44100;
-    int channels_ = 0;
     double phase_ = 0; // of the left oscillator, in cycles
     std::array<std::vector<float>, 2> lines_;
     int32_t writePosition_ = 0;

@@ -10,31 +10,21 @@ struct TGargleParameters {
 };
 
 // An amplitude modulation at RateHz.
-class TDCDMOGargle : public TDCDMOBaseFilter {
+class TDCDMOGargle : public TDCDMOEffect<TGargleParameters> {
 public:
-    TDCDMOGargle() : TDCDMOBaseFilter("Gargle") {}
+    TDCDMOGargle() : TDCDMOEffect("Gargle") {}
 
-    const TGargleParameters& AllParameters() const { return parameters_; }
-    void SetAllParameters(const TGargleParameters& parameters);
-    uint32_t RateHz() const { return parameters_.RateHz; }
+    uint32_t RateHz() const { return AllParameters().RateHz; }
     void SetRateHz(uint32_t value) { Update(&TGargleParameters::RateHz, value); }
-    uint32_t WaveShape() const { return parameters_.WaveShape; }
+    uint32_t WaveShape() const { return AllParameters().WaveShape; }
     void SetWaveShape(uint32_t value) { Update(&TGargleParameters::WaveShape, value); }
 
 protected:
+    TGargleParameters Clamped(const TGargleParameters& parameters) const override;
     void Prepare(int32_t sampleRate, int channels) override;
     void ProcessFrames(float* samples, int32_t frames) override;
 
 private:
-    template <class T> void Update(T TGargleParameters::*field, T value) {
-        TGargleParameters p = parameters_;
-        p.*field = value;
-        SetAllParameters(p);
-    }
-
-    TGargleParameters parameters_;
-    int32_t sampleRate_ = 44100;
-    int channels_ = 0;
     double phase_ = 0; // in cycles
 };
 

@@ -15,15 +15,13 @@ double DecibelsToGain(double decibels) { return std::pow(10.0, decibels / 20); }
 
 } // namespace
 
-void TDCDMOWavesReverb::SetAllParameters(const TWavesReverbParameters& p) {
-    parameters_ = TWavesReverbParameters{std::clamp(p.InGain, -96.0f, 0.0f), std::clamp(p.ReverbMix, -96.0f, 0.0f),
-                                         std::clamp(p.ReverbTime, 0.001f, 3000.0f),
-                                         std::clamp(p.HighFreqRTRatio, 0.001f, 0.999f)};
+TWavesReverbParameters TDCDMOWavesReverb::Clamped(const TWavesReverbParameters& p) const {
+    return TWavesReverbParameters{std::clamp(p.InGain, -96.0f, 0.0f), std::clamp(p.ReverbMix, -96.0f, 0.0f),
+                                  std::clamp(p.ReverbTime, 0.001f, 3000.0f),
+                                  std::clamp(p.HighFreqRTRatio, 0.001f, 0.999f)};
 }
 
-void TDCDMOWavesReverb::Prepare(int32_t sampleRate, int channels) {
-    sampleRate_ = sampleRate;
-    channels_ = channels;
+void TDCDMOWavesReverb::Prepare(int32_t sampleRate, int /*channels*/) {
     for (size_t i = 0; i < lines_.size(); ++i) {
         const auto length = std::max<long>(std::lrint(kTunings[i] * (sampleRate / 44100.0)), 1);
         lines_[i] = TLine{};
@@ -35,10 +33,10 @@ void TDCDMOWavesReverb::Prepare(int32_t sampleRate, int channels) {
 // loop that damps the high frequencies the more, the smaller their time ratio is. The pole
 // stays well below 1, so even the lowest ratio leaves a tail.
 void TDCDMOWavesReverb::UpdateDecay() {
-    const double seconds = parameters_.ReverbTime / 1000.0;
-    const double pole = kMaxDamping * (1 - parameters_.HighFreqRTRatio);
+    const double seconds = AllParameters().ReverbTime / 1000.0;
+    const double pole = kMaxDamping * (1 - AllParameters().HighFreqRTRatio);
     for (TLine& line : lines_) {
-        const double delaySeconds = double(line.values.size()) / sampleRate_;
+        const double delaySeconds = double(line.values.size()) / SampleRate();
         line.pole = pole;
         line.gain = std::pow(10.0, -3 * delaySeconds / seconds) * (1 - pole);
     }
@@ -46,12 +44,13 @@ void TDCDMOWavesReverb::UpdateDecay() {
 
 void TDCDMOWavesReverb::ProcessFrames(float* samples, int32_t frames) {
     UpdateDecay();
-    const double inGain = DecibelsToGain(parameters_.InGain);
-    const double mix = DecibelsToGain(parameters_.ReverbMix) * kWetLevel;
+    const double inGain = DecibelsToGain(AllParameters().InGain);
+    const double mix = DecibelsToGain(AllParameters().ReverbMix) * kWetLevel;
+    const int channels = Channels();
     for (int32_t f = 0; f < frames; ++f) {
-        float* frame = samples + size_t(f) * channels_;
+        float* frame = samples + size_t(f) * channels;
         const double left = frame[0] * inGain;
-        const double right = (channels_ == 2 ? frame[1] : frame[0]) * inGain;
+        const double right = (channels == 2 ? frame[1] : frame[0]) * inGain;
         std::array<double, kLines> out;
         for (size_t i = 0; i < lines_.size(); ++i) {
             TLine& line = lines_[i];
@@ -67,7 +66,7 @@ void TDCDMOWavesReverb::ProcessFrames(float* samples, int32_t frames) {
         }
         const double wetLeft = out[0] + out[2];
         const double wetRight = out[1] + out[3];
-        if (channels_ == 2) {
+        if (channels == 2) {
             frame[0] = float(left + mix * wetLeft);
             frame[1] = float(right + mix * wetRight);
         } else {

@@ -17,24 +17,23 @@ struct TWavesReverbParameters {
 // A four-line feedback delay network: the tail decays by 60 dB over ReverbTime, its high
 // frequencies faster as HighFreqRTRatio falls. The dry signal passes at the input gain;
 // the reverb is added at ReverbMix.
-class TDCDMOWavesReverb : public TDCDMOBaseFilter {
+class TDCDMOWavesReverb : public TDCDMOEffect<TWavesReverbParameters> {
 public:
     static constexpr int kLines = 4;
 
-    TDCDMOWavesReverb() : TDCDMOBaseFilter("Waves Reverb") {}
+    TDCDMOWavesReverb() : TDCDMOEffect("Waves Reverb") {}
 
-    const TWavesReverbParameters& AllParameters() const { return parameters_; }
-    void SetAllParameters(const TWavesReverbParameters& parameters);
-    float InGain() const { return parameters_.InGain; }
+    float InGain() const { return AllParameters().InGain; }
     void SetInGain(float value) { Update(&TWavesReverbParameters::InGain, value); }
-    float ReverbMix() const { return parameters_.ReverbMix; }
+    float ReverbMix() const { return AllParameters().ReverbMix; }
     void SetReverbMix(float value) { Update(&TWavesReverbParameters::ReverbMix, value); }
-    float ReverbTime() const { return parameters_.ReverbTime; }
+    float ReverbTime() const { return AllParameters().ReverbTime; }
     void SetReverbTime(float value) { Update(&TWavesReverbParameters::ReverbTime, value); }
-    float HighFreqRTRatio() const { return parameters_.HighFreqRTRatio; }
+    float HighFreqRTRatio() const { return AllParameters().HighFreqRTRatio; }
     void SetHighFreqRTRatio(float value) { Update(&TWavesReverbParameters::HighFreqRTRatio, value); }
 
 protected:
+    TWavesReverbParameters Clamped(const TWavesReverbParameters& parameters) const override;
     void Prepare(int32_t sampleRate, int channels) override;
     void ProcessFrames(float* samples, int32_t frames) override;
 
@@ -47,16 +46,8 @@ private:
         double pole = 0;
     };
 
-    template <class T> void Update(T TWavesReverbParameters::*field, T value) {
-        TWavesReverbParameters p = parameters_;
-        p.*field = value;
-        SetAllParameters(p);
-    }
     void UpdateDecay();
 
-    TWavesReverbParameters parameters_;
-    int32_t sampleRate_ = 44100;
-    int channels_ = 0;
     std::array<TLine, kLines> lines_;
 };
 

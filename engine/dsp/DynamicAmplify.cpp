@@ -69,10 +69,9 @@ void TDCDynamicAmplify::Process(uint8_t* buffer, int32_t size, int32_t sampleRat
                                 uint8_t channels, bool isFloat) {
     if (sampleRate < 1)
         return;
-    CutIntoBlocks(buffer, size, bits, channels, [&](uint8_t* data, int32_t frames) {
+    CutIntoLayoutBlocks(buffer, size, bits, channels, isFloat, [&]<class L>(L, uint8_t* data, int32_t frames) {
         if (frames > 0)
-            DispatchLayout(LayoutOf(bits, isFloat),
-                           [&]<class L>(L) { ProcessBlock<L>(data, frames, sampleRate, channels); });
+            ProcessBlock<L>(data, frames, sampleRate, channels);
     });
 }
 

@@ -74,9 +74,8 @@ void TDCEchoDelay::Process(uint8_t* buffer, int32_t size, int32_t sampleRate, ui
                            bool isFloat) {
     if (!initialised_ || sampleRate < 1)
         return;
-    CutIntoBlocks(buffer, size, bits, channels, [&](uint8_t* data, int32_t frames) {
-        DispatchLayout(LayoutOf(bits, isFloat),
-                       [&]<class L>(L) { ProcessBlock<L>(data, frames, sampleRate, channels); });
+    CutIntoLayoutBlocks(buffer, size, bits, channels, isFloat, [&]<class L>(L, uint8_t* data, int32_t frames) {
+        ProcessBlock<L>(data, frames, sampleRate, channels);
     });
 }
 

@@ -108,19 +108,14 @@ void TDCEqualizer::ProcessChannel(uint8_t* data, int32_t frames, int channels, i
 }
 
 void TDCEqualizer::Process(uint8_t* buffer, int32_t size, uint8_t bits, uint8_t channels, bool isFloat) {
-    CutIntoBlocks(buffer, size, bits, channels, [&](uint8_t* data, int32_t frames) {
-        const TSampleLayout layout = LayoutOf(bits, isFloat);
-        if (layout == TSampleLayout::Unsupported)
-            return;
+    CutIntoLayoutBlocks(buffer, size, bits, channels, isFloat, [&]<class L>(L, uint8_t* data, int32_t frames) {
         if (redesign_) {
             for (int slot = 0; slot < (Seperate() ? int(channels) : 1); ++slot)
                 Design(slot);
             redesign_ = false;
         }
-        DispatchLayout(layout, [&]<class L>(L) {
-            for (int c = 0; c < channels; ++c)
-                ProcessChannel<L>(data, frames, channels, c);
-        });
+        for (int c = 0; c < channels; ++c)
+            ProcessChannel<L>(data, frames, channels, c);
     });
 }
 

@@ -110,9 +110,8 @@ template <class L> void TDCFlanger::ProcessBlock(uint8_t* data, int32_t frames) 
 }
 
 void TDCFlanger::Process(uint8_t* buffer, int32_t size, uint8_t bits, bool isFloat) {
-    CutIntoBlocks(buffer, size, bits, channels_, [&](uint8_t* data, int32_t frames) {
-        DispatchLayout(LayoutOf(bits, isFloat), [&]<class L>(L) { ProcessBlock<L>(data, frames); });
-    });
+    CutIntoLayoutBlocks(buffer, size, bits, channels_, isFloat,
+                        [&]<class L>(L, uint8_t* data, int32_t frames) { ProcessBlock<L>(data, frames); });
 }
 
 } // namespace tq

@@ -8,7 +8,7 @@ namespace tq {
 
 // A chain of first-order all-pass stages whose coefficient follows a slow oscillator,
 // with feedback and a dry/wet mix. Only creation clears its state.
-class TDCPhaser : public TDCChannelProcessor {
+class TDCPhaser : public TDCRateProcessor<TDCPhaser> {
 public:
     static constexpr int kMaxStages = 256;
 
@@ -25,10 +25,9 @@ public:
     float Frequency(int channel) const { return frequency_.Get(channel); }
     void SetFrequency(int channel, float value) { frequency_.Set(channel, value); }
 
-    void Process(uint8_t* buffer, int32_t size, int32_t sampleRate, uint8_t bits, uint8_t channels,
-                 bool isFloat);
-
 private:
+    friend TDCRateProcessor;
+
     struct TChannel {
         float lastOutput = 0;
         uint32_t counter = 0;
@@ -55,5 +54,7 @@ private:
     TChannelSetting<float> frequency_{1.0f};
     std::array<TChannel, kChannelSlots> state_{};
 };
+
+extern template class TDCRateProcessor<TDCPhaser>;
 
 } // namespace tq

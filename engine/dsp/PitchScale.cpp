@@ -126,7 +126,9 @@ void TDCPitchScale::ProcessFrame(TChannel& channel, const TFrameSettings& settin
 void TDCPitchScale::Transform(TChannel& channel, double* samples, int32_t count, const TFrameSettings& s) {
     const int n = fft_.FFTSizeInt();
     const int latency = n - n / s.oversampling;
-    if (channel.position == 0)
+    // A fresh channel starts at the latency; so does one whose latency grew with a new
+    // Oversampling, which would otherwise read before the output queue.
+    if (channel.position < latency)
         channel.position = latency;
     for (int32_t i = 0; i < count; ++i) {
         channel.inputQueue[size_t(channel.position)] = samples[i];
@@ -160,14 +162,6 @@ void TDCPitchScale::ProcessBlock(uint8_t* data, int32_t frames, int32_t sampleRa
     }
 }
 
-void TDCPitchScale::Process(uint8_t* buffer, int32_t size, int32_t sampleRate, uint8_t bits, uint8_t channels,
-                            bool isFloat) {
-    if (sampleRate < 1)
-        return;
-    CutIntoBlocks(buffer, size, bits, channels, [&](uint8_t* data, int32_t frames) {
-        DispatchLayout(LayoutOf(bits, isFloat),
-                       [&]<class L>(L) { ProcessBlock<L>(data, frames, sampleRate, channels); });
-    });
-}
+template class TDCRateProcessor<TDCPitchScale>;
 
 } // namespace tq

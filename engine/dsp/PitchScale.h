@@ -10,7 +10,7 @@ namespace tq {
 
 // A phase-vocoder pitch scaler: changes pitch without changing length. The output lags
 // the input by N - N / Oversampling frames.
-class TDCPitchScale : public TDCChannelProcessor {
+class TDCPitchScale : public TDCRateProcessor<TDCPitchScale> {
 public:
     TDCPitchScale();
 
@@ -22,10 +22,9 @@ public:
     uint8_t Oversampling(int channel) const { return oversampling_.Get(channel); }
     void SetOversampling(int channel, uint8_t value) { oversampling_.Set(channel, value); }
 
-    void Process(uint8_t* buffer, int32_t size, int32_t sampleRate, uint8_t bits, uint8_t channels,
-                 bool isFloat);
-
 private:
+    friend TDCRateProcessor;
+
     struct TChannel {
         std::vector<double> inputQueue = std::vector<double>(kMaxFFTPoints, 0.0);
         std::vector<double> outputQueue = std::vector<double>(kMaxFFTPoints, 0.0);
@@ -60,5 +59,7 @@ private:
     std::vector<double> work_;
     std::array<TChannel, kChannelSlots> channels_;
 };
+
+extern template class TDCRateProcessor<TDCPitchScale>;
 
 } // namespace tq

@@ -73,6 +73,17 @@ protected:
         }
     }
 
+    // CutIntoBlocks with the layout resolved: block(TLayoutX{}, data, frames) for each
+    // block; an unsupported layout leaves the buffer untouched.
+    template <class Block>
+    void CutIntoLayoutBlocks(uint8_t* buffer, int32_t size, int bits, int channels, bool isFloat,
+                             Block&& block) const {
+        const TSampleLayout layout = LayoutOf(bits, isFloat);
+        CutIntoBlocks(buffer, size, bits, channels, [&](uint8_t* data, int32_t frames) {
+            DispatchLayout(layout, [&]<class L>(L tag) { block(tag, data, frames); });
+        });
+    }
+
 private:
     bool enabled_ = false;
     bool processMessages_ = false;
@@ -93,5 +104,24 @@ protected:
 private:
     bool seperate_ = false;
 };
+
+// Channel processors whose block routine, ProcessBlock<L>(data, frames, sampleRate,
+// channels), is all their Process does; a rate below 1 leaves the buffer untouched. Each
+// such processor instantiates Process in its own source, where its block routine is.
+template <class TSelf> class TDCRateProcessor : public TDCChannelProcessor {
+public:
+    void Process(uint8_t* buffer, int32_t size, int32_t sampleRate, uint8_t bits, uint8_t channels,
+                 bool isFloat);
+};
+
+template <class TSelf>
+void TDCRateProcessor<TSelf>::Process(uint8_t* buffer, int32_t size, int32_t sampleRate, uint8_t bits,
+                                      uint8_t channels, bool isFloat) {
+    if (sampleRate < 1)
+        return;
+    CutIntoLayoutBlocks(buffer, size, bits, channels, isFloat, [&]<class L>(L, uint8_t* data, int32_t frames) {
+        static_cast<TSelf*>(this)->template ProcessBlock<L>(data, frames, sampleRate, channels);
+    });
+}
 
 } // namespace tq

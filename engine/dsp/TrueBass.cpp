@@ -37,8 +37,8 @@ void TDCTrueBass::Process(uint8_t* buffer, int32_t size, int32_t sampleRate, uin
         sampleRate_ = std::max(sampleRate, 1);
         SetFrequency(frequency_);
     }
-    CutIntoBlocks(buffer, size, bits, channels, [&](uint8_t* data, int32_t frames) {
-        DispatchLayout(LayoutOf(bits, isFloat), [&]<class L>(L) { ProcessBlock<L>(data, frames, channels); });
+    CutIntoLayoutBlocks(buffer, size, bits, channels, isFloat, [&]<class L>(L, uint8_t* data, int32_t frames) {
+        ProcessBlock<L>(data, frames, channels);
     });
 }
 

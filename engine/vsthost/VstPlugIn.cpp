@@ -220,24 +220,32 @@ float TVstPlugIn::GetParameter(int32_t index) {
     return CallPlugIn([&] { return effect_->GetParameter(effect_, index); }, 0.0f);
 }
 
-void TVstPlugIn::Process(float** inputs, float** outputs, int32_t frames) {
-    if (!RecordUsable() || !effect_->Process)
+// Called with a usable record only. A negative frame count would have the plug-in run
+// past the buffers: such a call does nothing.
+template <typename TSample, typename TEntry>
+void TVstPlugIn::RunEntry(TEntry entry, TChannelMap<TSample>& channels, TSample** inputs, TSample** outputs,
+                          int32_t frames) {
+    if (!entry || frames < 0)
         return;
-    float** in = floatChannels_.Inputs(inputs, kHostChannels, effect_->NumInputs, frames);
-    float** out = floatChannels_.Outputs(outputs, kHostChannels, effect_->NumOutputs, frames);
-    CallPlugIn([&] { return effect_->Process(effect_, in, out, frames), 0; }, 0);
+    TSample** in = channels.Inputs(inputs, kHostChannels, effect_->NumInputs, frames);
+    TSample** out = channels.Outputs(outputs, kHostChannels, effect_->NumOutputs, frames);
+    CallPlugIn([&] { return entry(effect_, in, out, frames), 0; }, 0);
 }
 
+void TVstPlugIn::Process(float** inputs, float** outputs, int32_t frames) {
+    if (RecordUsable())
+        RunEntry(effect_->Process, floatChannels_, inputs, outputs, frames);
+}
+
+// A negative frame count would also have the clearing of the outputs run past them.
 void TVstPlugIn::ProcessReplacing(float** inputs, float** outputs, int32_t frames) {
-    if (!RecordUsable())
+    if (!RecordUsable() || frames < 0)
         return;
     if (!(effect_->Flags & vst2::kFlagCanReplacing) || !effect_->ProcessReplacing) {
         RunAccumulating(inputs, outputs, frames);
         return;
     }
-    float** in = floatChannels_.Inputs(inputs, kHostChannels, effect_->NumInputs, frames);
-    float** out = floatChannels_.Outputs(outputs, kHostChannels, effect_->NumOutputs, frames);
-    CallPlugIn([&] { return effect_->ProcessReplacing(effect_, in, out, frames), 0; }, 0);
+    RunEntry(effect_->ProcessReplacing, floatChannels_, inputs, outputs, frames);
 }
 
 void TVstPlugIn::RunAccumulating(float** inputs, float** outputs, int32_t frames) {
@@ -247,11 +255,8 @@ void TVstPlugIn::RunAccumulating(float** inputs, float** outputs, int32_t frames
 }
 
 void TVstPlugIn::ProcessDoubleReplacing(double** inputs, double** outputs, int32_t frames) {
-    if (!RecordUsable() || !effect_->ProcessDoubleReplacing)
-        return;
-    double** in = doubleChannels_.Inputs(inputs, kHostChannels, effect_->NumInputs, frames);
-    double** out = doubleChannels_.Outputs(outputs, kHostChannels, effect_->NumOutputs, frames);
-    CallPlugIn([&] { return effect_->ProcessDoubleReplacing(effect_, in, out, frames), 0; }, 0);
+    if (RecordUsable())
+        RunEntry(effect_->ProcessDoubleReplacing, doubleChannels_, inputs, outputs, frames);
 }
 
 } // namespace tq

@@ -147,6 +147,9 @@ private:
     void CollectShellPlugIns();
     void TakeRecordValues();
     void RunAccumulating(float** inputs, float** outputs, int32_t frames);
+    template <typename TSample, typename TEntry>
+    void RunEntry(TEntry entry, TChannelMap<TSample>& channels, TSample** inputs, TSample** outputs,
+                  int32_t frames);
 
     TVstHost& host_;
     TVstLibrary library_;

@@ -1,5 +1,6 @@
 #include "plugin/dsp/Chorus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -58,7 +59,8 @@ void TChorus::Recalculate() {
     // Depth grows with the period, so the sweep speed depends on the width alone.
     const TExt periodSeconds = std::pow(10.0L, 1 - 2 * static_cast<TExt>(parameters_[kRate]));
     derived_.Period = RoundToInt32(periodSeconds * fs);
-    derived_.HalfPeriod = derived_.Period / 2;
+    // At least one frame: a host's rate below about 20 Hz would give none and divide by 0.
+    derived_.HalfPeriod = std::max(derived_.Period / 2, 1);
     derived_.Depth = RoundToInt32(periodSeconds * (0.0075L * parameters_[kWidth] * fs));
     const int32_t rate = RoundToInt32(fs);
     lowPass_.Setup(rate, tFilter::kLowPass, derived_.CrossOverFrequency, kFilterQ, kFilterGainDb);

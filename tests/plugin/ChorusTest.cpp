@@ -82,6 +82,21 @@ TEST(ChorusTest, NewSampleRateAppliesAtOnceAndBadRatesAreIgnored) {
     }
 }
 
+// At the fastest sweep a rate this low made the oscillator's half period 0 frames and the
+// modulation 0 / 0.
+TEST(ChorusTest, TinyRatesKeepTheOutputFinite) {
+    const std::vector<float> input = Noise(4096);
+    for (float rate : {1.0f, 5.0f, 14.0f}) {
+        TChorus chorus;
+        chorus.SetParameter(kRate, 1.0f);
+        chorus.SetSampleRate(rate);
+        EXPECT_EQ(chorus.Derived().HalfPeriod, 1) << rate;
+        const TStereo out = RunChorus(chorus, input);
+        for (size_t n = 0; n < input.size(); ++n)
+            ASSERT_TRUE(std::isfinite(out.Left[n]) && std::isfinite(out.Right[n])) << rate << " Hz, frame " << n;
+    }
+}
+
 TEST(ChorusTest, ValuesFromOutsideAreClampedAndBadIndexesStoreNothing) {
     TChorus chorus;
     chorus.SetParameter(kStereoMode, 1.2f);

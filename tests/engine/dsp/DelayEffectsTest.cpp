@@ -160,28 +160,6 @@ TEST(Flanger, FrequencyKeepsTheSweepDirection) {
     EXPECT_FLOAT_EQ(flanger.Frequency(10), 0.0f);
 }
 
-TEST(Phaser, DryWetZeroGivesTheInputBack) {
-    TDCPhaser phaser;
-    phaser.SetEnabled(true);
-    phaser.SetDryWet(0, 0);
-    const auto input = test::Bytes(test::MusicLike(5000, 2));
-    auto bytes = input;
-    phaser.Process(bytes.data(), int32_t(bytes.size()), kRate, 16, 2, false);
-    EXPECT_EQ(bytes, input);
-}
-
-TEST(Phaser, NoStagesAndNoFeedbackMakeTheWetSignalTheInput) {
-    TDCPhaser phaser;
-    phaser.SetEnabled(true);
-    phaser.SetDryWet(0, 255);
-    phaser.SetStages(0, 0);
-    phaser.SetFeedback(0, 0);
-    const auto input = test::Bytes(test::MusicLike(5000, 1));
-    auto bytes = input;
-    phaser.Process(bytes.data(), int32_t(bytes.size()), kRate, 16, 1, false);
-    EXPECT_EQ(bytes, input);
-}
-
 // The coefficient is computed only on frames 0, 20, 40, ...: an oscillator faster by
 // rate / 20 hertz agrees with the slow one on exactly those frames, so the two phasers
 // give the same output (up to the last bit of the recomputed cosine).

@@ -178,14 +178,20 @@ TEST(PitchScale, FactorTwoDoublesTheFrequencyAtTheSameLength) {
     EXPECT_NEAR(crossings, 2000, 40); // 2 kHz over half a second
 }
 
-TEST(PitchScale, OversamplingZeroLeavesTheChannelAlone) {
+// A channel that ran with a short latency kept its queue position when a larger
+// Oversampling lengthened the latency, and then read before its output queue.
+TEST(PitchScale, RaisingOversamplingBetweenBlocksStaysInsideTheQueues) {
     TDCPitchScale scale;
     scale.SetEnabled(true);
-    scale.SetOversampling(0, 0);
-    const auto input = test::Bytes(test::MusicLike(4000, 1));
-    auto bytes = input;
-    scale.Process(bytes.data(), int32_t(bytes.size()), kRate, 16, 1, false);
-    EXPECT_EQ(bytes, input);
+    scale.SetOversampling(0, 2);
+    const auto input = test::Sine(6000, 440, 10000);
+    auto first = test::Bytes(input);
+    scale.Process(first.data(), int32_t(first.size()), kRate, 16, 1, false);
+    scale.SetOversampling(0, 8);
+    auto second = test::Bytes(input);
+    scale.Process(second.data(), int32_t(second.size()), kRate, 16, 1, false);
+    EXPECT_LT(test::Peak(test::Values(second)), 20000);
+    EXPECT_GT(test::Peak(test::Values(second), 1, 0, 2000), 5000);
 }
 
 } // namespace

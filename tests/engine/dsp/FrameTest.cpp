@@ -29,6 +29,34 @@ TEST_P(ProcessorFrame, EnabledChangesTheSignal) {
     EXPECT_NE(GetParam().make(true)(input), input);
 }
 
+// Settings that make a processor neutral give back every byte.
+TEST(ProcessorFrame, NeutralSettingsGiveTheInputBack) {
+    constexpr int32_t kRate = 44100;
+    const auto allWetWithoutStages = [](TDCPhaser& p) {
+        p.SetDryWet(0, 255);
+        p.SetStages(0, 0);
+        p.SetFeedback(0, 0);
+    };
+    const auto dryChorus = [](TDCDMOChorus& p) {
+        p.Init(kRate, 16, false, 2);
+        p.SetWetDryMix(0);
+    };
+    const struct {
+        const char* name;
+        TRun run;
+    } cases[] = {
+        {"phaser with DryWet 0", test::InPlace<TDCPhaser>(true, kRate, [](auto& p) { p.SetDryWet(0, 0); })},
+        {"phaser all wet without stages or feedback", test::InPlace<TDCPhaser>(true, kRate, allWetWithoutStages)},
+        {"pitch scale with Oversampling 0",
+         test::InPlace<TDCPitchScale>(true, kRate, [](auto& p) { p.SetOversampling(0, 0); })},
+        {"true bass with Volume 0", test::InPlace<TDCTrueBass>(true, kRate, [](auto&) {})},
+        {"dry chorus", test::InPlace<TDCDMOChorus>(true, kRate, dryChorus)},
+    };
+    const auto input = test::Bytes(test::MusicLike(5000, 2));
+    for (const auto& c : cases)
+        EXPECT_EQ(c.run(input), input) << c.name;
+}
+
 // Cutting the stream into pieces at a block boundary gives the same bytes as processing
 // it whole; processors that work sample by sample may be cut anywhere.
 TEST_P(StatefulProcessor, PiecesGiveTheSameBytesAsTheWhole) {

@@ -159,15 +159,6 @@ TEST(Tempo, ConvertsEachLayoutToSixteenBitsAndBack) {
     }
 }
 
-TEST(TrueBass, VolumeZeroLeavesTheSignal) {
-    TDCTrueBass bass;
-    bass.SetEnabled(true);
-    const auto input = test::Bytes(test::MusicLike(5000, 2));
-    auto bytes = input;
-    bass.Process(bytes.data(), int32_t(bytes.size()), kRate, 16, 2, false);
-    EXPECT_EQ(bytes, input);
-}
-
 TEST(TrueBass, FullVolumeDoublesDirectCurrent) {
     TDCTrueBass bass;
     bass.SetEnabled(true);

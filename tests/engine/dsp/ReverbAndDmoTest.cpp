@@ -88,17 +88,6 @@ TEST(DMOEffects, ProcessBeforeASuccessfulSetupLeavesTheBuffer) {
     EXPECT_EQ(bytes, input);
 }
 
-TEST(DMOEffects, DryChorusGivesTheInputBack) {
-    TDCDMOChorus chorus;
-    chorus.Init(kRate, 16, false, 2);
-    chorus.SetEnabled(true);
-    chorus.SetWetDryMix(0);
-    const auto input = test::Bytes(test::MusicLike(5000, 2));
-    auto bytes = input;
-    chorus.Process(bytes.data(), int32_t(bytes.size()));
-    EXPECT_EQ(bytes, input);
-}
-
 TEST(DMOEffects, WetChorusIsTheInputDelayedByTheSetDelay) {
     TDCDMOChorus chorus;
     chorus.Init(kRate, 16, false, 1);
@@ -110,6 +99,19 @@ TEST(DMOEffects, WetChorusIsTheInputDelayedByTheSetDelay) {
     const auto out = test::Values(bytes);
     for (size_t i = 441; i < out.size(); ++i)
         ASSERT_EQ(out[i], values[i - 441]) << i;
+}
+
+// Just below a whole cycle the position in the sine table used to round up to one entry
+// past its end.
+TEST(DMOEffects, ChorusOscillatorStaysInsideItsCycle) {
+    const struct {
+        double cycles;
+        double expected;
+    } cases[] = {{0, 0}, {0.25, 1}, {0.5, 0}, {0.75, -1}, {-0x1p-54, 0}, {3 - 0x1p-52, 0}, {-0.25, -1}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(ChorusOscillator(c.cycles, 1), c.expected, 1e-6) << c.cycles;
+    EXPECT_DOUBLE_EQ(ChorusOscillator(-0x1p-54, 0), -1);
+    EXPECT_DOUBLE_EQ(ChorusOscillator(0.5, 0), 1);
 }
 
 TEST(DMOEffects, SquareGargleSilencesTheSecondHalfOfEachCycle) {

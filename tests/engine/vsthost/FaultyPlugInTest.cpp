@@ -114,6 +114,11 @@ TEST_F(FaultyPlugInTest, AccumulatingOnlyPlugInRunsIntoClearedOutputs) {
     item_.ProcessReplacing(inputs, outputs, 128);
     EXPECT_EQ(out0, std::vector<float>(128, 0.5f));
     EXPECT_EQ(out1, std::vector<float>(128, 0.5f));
+    // A negative count used to clear the outputs from their start onwards without end.
+    item_.ProcessReplacing(inputs, outputs, -1);
+    item_.Process(inputs, outputs, -1);
+    EXPECT_EQ(out0, std::vector<float>(128, 0.5f));
+    EXPECT_EQ(out1, std::vector<float>(128, 0.5f));
 }
 
 TEST_F(FaultyPlugInTest, QuirkyPlugIn) {
