@@ -1,16 +1,66 @@
 #include "ui/shell/Help.h"
 
+#include "engine/shell/IniFile.h"
+
 #include <QDesktopServices>
+#include <QMap>
 #include <QUrl>
 
 namespace tq::ui {
+namespace {
 
-QString SiteAddress() { return "https://tonequill.example.org"; }
+QString& Site() {
+    static QString site = kDefaultSiteAddress;
+    return site;
+}
+
+const QMap<int, QString>& Pages() {
+    static const QMap<int, QString> pages = [] {
+        QMap<int, QString> table = {{0, "main"}};
+        const char* const names[] = {
+            "Open", "New", "Close", "Save", "SaveAs", "Undo", "Redo", "Copy", "Cut", "Delete", "TimeZoomIn",
+            "TimeZoomOut", "Play", "PlayFromStart", "Stop", "Pause", "GotoStart", "GotoEnd", "Rewind", "FastForward",
+            "Record", "SelectAll", "SelectToStart", "SelectToEnd", "main", "TrimToStart", "TrimToEnd", "ZooOutFull",
+            "LevelZoomIn", "LevelZoomOut", "FitVertically", "dcOffset", "ClickRemoval", "DRC", "Echo", "FadeIn",
+            "FadeOut", "Equalization", "Invert", "NoiseReduction", "Normalize", "Resample", "Reverb", "Reverse",
+            "Volume", "ZoomSelected", "Trim", "InsertSilence", "Mute", "PasteToNew", "PasteInsert", "PasteMix",
+            "PasteOverwrite", "TextToSpeech", "FrequencyAnalyzer", "ToneGenerator", "NoiseGenerator", "DTMFsynthesis",
+            "MovingAverage", "HighPassFIR", "HighPass", "LowPass", "Notch", "BandPass", "BandStop", "Sound3D", "Tempo",
+            "Truebass", "Flanger", "Phaser", "Chorus", "Gargle", "Reverb", "PitchScale", "PitchShift", "SwapChannels",
+            "Convert2Mono", "Convert2Stereo", "Volume", "LastAction", "Tags", "waveFormat", "mp3Format",
+            "oggVorbisFormat", "monkeysAudioFormat", "flacFormat", "wmaFormat", "wavpackFormat", "trueAudioFormat",
+            "musepackFormat", "Preferences"};
+        int topic = 1000;
+        for (const char* name : names)
+            table.insert(topic++, name);
+        return table;
+    }();
+    return pages;
+}
+
+} // namespace
+
+void LoadSiteAddress(TIniFile& ini) {
+    const std::string stored = ini.ReadString("General", "SiteAddress", "");
+    if (stored.empty())
+        ini.WriteString("General", "SiteAddress", kDefaultSiteAddress);
+    QString site = QString::fromStdString(stored.empty() ? kDefaultSiteAddress : stored).trimmed();
+    // The pages' paths bring their own leading slash.
+    while (site.endsWith('/'))
+        site.chop(1);
+    Site() = site;
+}
+
+QString SiteAddress() { return Site(); }
+
+QString HelpPage(int topic) { return Pages().value(topic); }
 
 void OpenSitePage(const QString& path) { QDesktopServices::openUrl(QUrl(SiteAddress() + path)); }
 
-void OpenHelp(int context) {
-    OpenSitePage(QString("%1/help/%2.html").arg(kLanguagePath).arg(context));
+void OpenHelp(int topic) {
+    const QString page = HelpPage(topic);
+    if (!page.isEmpty())
+        OpenSitePage(QString("%1/help/%2.html").arg(kLanguagePath, page));
 }
 
 } // namespace tq::ui

@@ -6,13 +6,13 @@
 #include "ui/diagnostics/TfmLog.h"
 #include "ui/diagnostics/TfmTrace.h"
 #include "ui/document/TfmAudio.h"
+#include "ui/edit/TfmSilence.h"
 #include "ui/shell/CommandTable.h"
 #include "ui/shell/Help.h"
 #include "ui/shell/Prompts.h"
 #include "ui/shell/TfmConfig.h"
 
 #include <QApplication>
-#include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolBar>
@@ -117,14 +117,10 @@ void TfmQuill::RunDocumentCommand(const QString& name, TfmAudio& document) {
         {"acMute", [&] { MuteCommand(state); }},
         {"acInsSilence",
          [&] {
-             bool ok = false;
-             const double seconds = QInputDialog::getDouble(this, "Insert Silence - " + document.Caption(),
-                                                            "Enter silence duriation in seconds",
-                                                            ini_->ReadFloat("InsSilence", "silence", 0.125),
-                                                            -100000, 100000, 3, &ok);
-             ini_->WriteFloat("InsSilence", "silence", seconds);
-             if (ok)
-                 InsertSilenceCommand(state, static_cast<float>(std::abs(seconds)));
+             TfmSilence dialog(*ini_, this);
+             dialog.setWindowTitle("Insert Silence - " + document.Caption());
+             if (Prompts().Run(dialog) == QDialog::Accepted)
+                 InsertSilenceCommand(state, static_cast<float>(std::abs(dialog.Seconds())));
          }},
         {"acConvertMono", [&] { ConvertMonoCommand(state); }},
         {"acConvertStereo", [&] { ConvertStereoCommand(state); }},

@@ -53,6 +53,7 @@ TfmQuill::TfmQuill(QWidget* parent) : QMainWindow(parent) {
     log_ = new TfmLog(this);
     trace_ = new TfmTrace(this);
     EventLog().SetEnabled(LoadLogWindowEnabled(*ini_));
+    LoadSiteAddress(*ini_);
     recent_ = std::make_unique<TRecentFiles>(*ini_);
     connect(recentMenu_, &QMenu::aboutToShow, this, [this] {
         for (QAction* action : recentMenu_->actions())
