@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <utility>
+
+#include <xmmintrin.h>
 
 namespace tq {
 namespace {
@@ -28,9 +29,155 @@ const TTwiddles& Twiddles() {
     return twiddles;
 }
 
+// The butterflies work on separate real and imaginary planes: stages of eight or more
+// pairs are runs of whole vectors, and the three smallest are gathered into four-wide
+// vectors by hand. Each element goes through the same float operations in the same order
+// whatever the vector width, so every path gives the same bits; the widest the processor
+// has is taken. Nothing here may contract a product and a sum into one rounding, which the
+// targets named do not allow.
+#define TQ_FFT_TARGETS __attribute__((target_clones("avx2", "default")))
+
+// One radix-2 step on four pairs at once: a' = a + b, b' = (a - b) w.
+struct TForwardButterfly {
+    static void Apply(__m128& ar, __m128& ai, __m128& br, __m128& bi, __m128 wr, __m128 wi) {
+        const __m128 dr = _mm_sub_ps(ar, br), di = _mm_sub_ps(ai, bi);
+        ar = _mm_add_ps(ar, br);
+        ai = _mm_add_ps(ai, bi);
+        br = _mm_sub_ps(_mm_mul_ps(dr, wr), _mm_mul_ps(di, wi));
+        bi = _mm_add_ps(_mm_mul_ps(dr, wi), _mm_mul_ps(di, wr));
+    }
+};
+
+// One radix-2 step on four pairs at once with the conjugate twiddle: t = b conj(w),
+// a' = a + t, b' = a - t.
+struct TInverseButterfly {
+    static void Apply(__m128& ar, __m128& ai, __m128& br, __m128& bi, __m128 wr, __m128 wi) {
+        const __m128 tr = _mm_add_ps(_mm_mul_ps(br, wr), _mm_mul_ps(bi, wi));
+        const __m128 ti = _mm_sub_ps(_mm_mul_ps(bi, wr), _mm_mul_ps(br, wi));
+        br = _mm_sub_ps(ar, tr);
+        bi = _mm_sub_ps(ai, ti);
+        ar = _mm_add_ps(ar, tr);
+        ai = _mm_add_ps(ai, ti);
+    }
+};
+
+// The stages of span 8, 4 and 2 together, block by block of eight pairs, so the planes
+// are read and written once for all three. Forward runs them in that order, Inverse the
+// other way round. Vectors hold the pairs named: p (0 1 2 3)(4 5 6 7) at the start, then
+// (0 1 4 5)(2 3 6 7) for span 4 and (0 4 2 6)(1 5 3 7) for span 2.
+struct TSmallTwiddles {
+    __m128 r8, i8, r4, i4, r2, i2;
+    explicit TSmallTwiddles(const TTwiddles& tw)
+        : r8(_mm_loadu_ps(tw.re.data() + 4)), i8(_mm_loadu_ps(tw.im.data() + 4)),
+          r4(_mm_setr_ps(tw.re[2], tw.re[3], tw.re[2], tw.re[3])),
+          i4(_mm_setr_ps(tw.im[2], tw.im[3], tw.im[2], tw.im[3])), r2(_mm_set1_ps(tw.re[1])),
+          i2(_mm_set1_ps(tw.im[1])) {}
+};
+
+inline __m128 Evens(__m128 a, __m128 b) { return _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)); }
+inline __m128 Odds(__m128 a, __m128 b) { return _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)); }
+
+void ForwardSmallStages(float* re, float* im, int points, const TSmallTwiddles& w) {
+    for (int start = 0; start < points; start += 8) {
+        __m128 r0 = _mm_loadu_ps(re + start), r1 = _mm_loadu_ps(re + start + 4);
+        __m128 i0 = _mm_loadu_ps(im + start), i1 = _mm_loadu_ps(im + start + 4);
+        TForwardButterfly::Apply(r0, i0, r1, i1, w.r8, w.i8);
+        __m128 ar = _mm_movelh_ps(r0, r1), br = _mm_movehl_ps(r1, r0);
+        __m128 ai = _mm_movelh_ps(i0, i1), bi = _mm_movehl_ps(i1, i0);
+        TForwardButterfly::Apply(ar, ai, br, bi, w.r4, w.i4);
+        __m128 cr = Evens(ar, br), dr = Odds(ar, br), ci = Evens(ai, bi), di = Odds(ai, bi);
+        TForwardButterfly::Apply(cr, ci, dr, di, w.r2, w.i2);
+        const __m128 lr = _mm_unpacklo_ps(cr, dr), hr = _mm_unpackhi_ps(cr, dr);
+        const __m128 li = _mm_unpacklo_ps(ci, di), hi = _mm_unpackhi_ps(ci, di);
+        _mm_storeu_ps(re + start, _mm_movelh_ps(lr, hr));
+        _mm_storeu_ps(re + start + 4, _mm_movehl_ps(hr, lr));
+        _mm_storeu_ps(im + start, _mm_movelh_ps(li, hi));
+        _mm_storeu_ps(im + start + 4, _mm_movehl_ps(hi, li));
+    }
+}
+
+void InverseSmallStages(float* re, float* im, int points, const TSmallTwiddles& w) {
+    for (int start = 0; start < points; start += 8) {
+        const __m128 r0 = _mm_loadu_ps(re + start), r1 = _mm_loadu_ps(re + start + 4);
+        const __m128 i0 = _mm_loadu_ps(im + start), i1 = _mm_loadu_ps(im + start + 4);
+        __m128 cr = Evens(r0, r1), dr = Odds(r0, r1), ci = Evens(i0, i1), di = Odds(i0, i1);
+        TInverseButterfly::Apply(cr, ci, dr, di, w.r2, w.i2);
+        const __m128 lr = _mm_unpacklo_ps(cr, dr), hr = _mm_unpackhi_ps(cr, dr);
+        const __m128 li = _mm_unpacklo_ps(ci, di), hi = _mm_unpackhi_ps(ci, di);
+        __m128 ar = _mm_movelh_ps(lr, hr), br = _mm_movehl_ps(hr, lr);
+        __m128 ai = _mm_movelh_ps(li, hi), bi = _mm_movehl_ps(hi, li);
+        TInverseButterfly::Apply(ar, ai, br, bi, w.r4, w.i4);
+        __m128 sr = _mm_movelh_ps(ar, br), tr = _mm_movehl_ps(br, ar);
+        __m128 si = _mm_movelh_ps(ai, bi), ti = _mm_movehl_ps(bi, ai);
+        TInverseButterfly::Apply(sr, si, tr, ti, w.r8, w.i8);
+        _mm_storeu_ps(re + start, sr);
+        _mm_storeu_ps(re + start + 4, tr);
+        _mm_storeu_ps(im + start, si);
+        _mm_storeu_ps(im + start + 4, ti);
+    }
+}
+
+// Decimation in frequency: natural order in, bit-reversed out.
+TQ_FFT_TARGETS void ForwardStages(float* __restrict re, float* __restrict im, int points) {
+    const TTwiddles& tw = Twiddles();
+    // From eight points on, the three smallest spans go together at the end.
+    const int smallest = points >= 8 ? 16 : 2;
+    for (int len = points; len >= smallest; len /= 2) {
+        const int half = len / 2;
+        const float* wr = tw.re.data() + half;
+        const float* wi = tw.im.data() + half;
+        for (int start = 0; start < points; start += len) {
+            float* ar = re + start;
+            float* ai = im + start;
+            float* br = ar + half;
+            float* bi = ai + half;
+            for (int j = 0; j < half; ++j) {
+                const float xr = ar[j], xi = ai[j], yr = br[j], yi = bi[j];
+                const float dr = xr - yr, di = xi - yi;
+                ar[j] = xr + yr;
+                ai[j] = xi + yi;
+                br[j] = dr * wr[j] - di * wi[j];
+                bi[j] = dr * wi[j] + di * wr[j];
+            }
+        }
+    }
+    if (points >= 8)
+        ForwardSmallStages(re, im, points, TSmallTwiddles(tw));
+}
+
+// Decimation in time with the conjugate twiddles: bit-reversed in, natural order out.
+TQ_FFT_TARGETS void InverseStages(float* __restrict re, float* __restrict im, int points) {
+    const TTwiddles& tw = Twiddles();
+    // From eight points on, the three smallest spans go together first.
+    if (points >= 8)
+        InverseSmallStages(re, im, points, TSmallTwiddles(tw));
+    for (int len = points >= 8 ? 16 : 2; len <= points; len *= 2) {
+        const int half = len / 2;
+        const float* wr = tw.re.data() + half;
+        const float* wi = tw.im.data() + half;
+        for (int start = 0; start < points; start += len) {
+            float* ar = re + start;
+            float* ai = im + start;
+            float* br = ar + half;
+            float* bi = ai + half;
+            for (int j = 0; j < half; ++j) {
+                const float xr = ar[j], xi = ai[j], yr = br[j], yi = bi[j];
+                const float tr = yr * wr[j] + yi * wi[j];
+                const float ti = yi * wr[j] - yr * wi[j];
+                ar[j] = xr + tr;
+                ai[j] = xi + ti;
+                br[j] = xr - tr;
+                bi[j] = xi - ti;
+            }
+        }
+    }
+}
+
 } // namespace
 
-TDCFFT::TDCFFT() : buffer_(2 * kMaxFFTPoints, 0.0f) { SetFFTSize(TDCFFTSize::fts512); }
+TDCFFT::TDCFFT() : buffer_(2 * kMaxFFTPoints, 0.0f), re_(kMaxFFTPoints), im_(kMaxFFTPoints) {
+    SetFFTSize(TDCFFTSize::fts512);
+}
 
 void TDCFFT::SetFFTSize(TDCFFTSize size) {
     size_ = size;
@@ -49,71 +196,36 @@ void TDCFFT::SetFFTSize(TDCFFTSize size) {
 
 void TDCFFT::Clear() { std::fill(buffer_.begin(), buffer_.end(), 0.0f); }
 
-void TDCFFT::BitReverse() {
+// Into the planes, pair n from pair reversal(n) when reversed.
+void TDCFFT::Split(bool reversed) {
+    const float* x = buffer_.data();
+    for (int n = 0; n < points_; ++n) {
+        const int from = reversed ? reversal_[size_t(n)] : n;
+        re_[size_t(n)] = x[2 * from];
+        im_[size_t(n)] = x[2 * from + 1];
+    }
+}
+
+// Back into the buffer, pair n from plane entry reversal(n) when reversed, times scale.
+void TDCFFT::Join(bool reversed, float scale) {
     float* x = buffer_.data();
     for (int n = 0; n < points_; ++n) {
-        const int r = reversal_[size_t(n)];
-        if (r > n) {
-            std::swap(x[2 * n], x[2 * r]);
-            std::swap(x[2 * n + 1], x[2 * r + 1]);
-        }
+        const int from = reversed ? reversal_[size_t(n)] : n;
+        x[2 * n] = re_[size_t(from)] * scale;
+        x[2 * n + 1] = im_[size_t(from)] * scale;
     }
 }
 
-// Decimation in frequency: natural order in, bit-reversed out.
 void TDCFFT::Forward() {
-    const TTwiddles& tw = Twiddles();
-    float* x = buffer_.data();
-    for (int len = points_; len >= 2; len /= 2) {
-        const int half = len / 2;
-        const float* wr = tw.re.data() + half;
-        const float* wi = tw.im.data() + half;
-        for (int start = 0; start < points_; start += len) {
-            float* __restrict a = x + 2 * start;
-            float* __restrict b = a + 2 * half;
-            for (int j = 0; j < half; ++j) {
-                const float ar = a[2 * j], ai = a[2 * j + 1];
-                const float dr = ar - b[2 * j], di = ai - b[2 * j + 1];
-                a[2 * j] = ar + b[2 * j];
-                a[2 * j + 1] = ai + b[2 * j + 1];
-                b[2 * j] = dr * wr[j] - di * wi[j];
-                b[2 * j + 1] = dr * wi[j] + di * wr[j];
-            }
-        }
-    }
-    if (reOrder_)
-        BitReverse();
+    Split(false);
+    ForwardStages(re_.data(), im_.data(), points_);
+    Join(reOrder_, 1.0f);
 }
 
-// Decimation in time with the conjugate twiddles: bit-reversed in, natural order out.
 void TDCFFT::Inverse() {
-    if (reOrder_)
-        BitReverse();
-    const TTwiddles& tw = Twiddles();
-    float* x = buffer_.data();
-    for (int len = 2; len <= points_; len *= 2) {
-        const int half = len / 2;
-        const float* wr = tw.re.data() + half;
-        const float* wi = tw.im.data() + half;
-        for (int start = 0; start < points_; start += len) {
-            float* __restrict a = x + 2 * start;
-            float* __restrict b = a + 2 * half;
-            for (int j = 0; j < half; ++j) {
-                const float br = b[2 * j] * wr[j] + b[2 * j + 1] * wi[j];
-                const float bi = b[2 * j + 1] * wr[j] - b[2 * j] * wi[j];
-                const float ar = a[2 * j], ai = a[2 * j + 1];
-                a[2 * j] = ar + br;
-                a[2 * j + 1] = ai + bi;
-                b[2 * j] = ar - br;
-                b[2 * j + 1] = ai - bi;
-            }
-        }
-    }
-    if (scale_) {
-        const float s = 1.0f / float(points_);
-        for (int i = 0; i < 2 * points_; ++i)
-            x[i] *= s;
-    }
+    Split(reOrder_);
+    InverseStages(re_.data(), im_.data(), points_);
+    Join(false, scale_ ? 1.0f / float(points_) : 1.0f);
 }
 
 } // namespace tq

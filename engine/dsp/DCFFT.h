@@ -37,13 +37,17 @@ public:
     void Clear();
 
 private:
-    void BitReverse();
+    void Split(bool reversed);
+    void Join(bool reversed, float scale);
 
     TDCFFTSize size_ = TDCFFTSize::fts512;
     int32_t points_ = 512;
     bool reOrder_ = true;
     bool scale_ = true;
     std::vector<float> buffer_;
+    // The transform's working planes: real and imaginary parts apart.
+    std::vector<float> re_;
+    std::vector<float> im_;
     std::vector<uint16_t> reversal_;
 };
 
