@@ -1,4 +1,6 @@
+#include "engine/codec/WaveFormat.h"
 #include "engine/shell/Settings.h"
+#include "ui/codec/TfmFormatChooser.h"
 #include "ui/document/TfmAudio.h"
 #include "ui/document/WaveformRenderer.h"
 #include "ui/shell/SingleInstance.h"
@@ -11,7 +13,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -105,6 +110,40 @@ TEST(MainWindow, DocumentWindowDrawsSelectionOverTheFocusedPane) {
     EXPECT_EQ(pane.pixelColor(pane.width() / 2, 5), kSelectionColour);
     EXPECT_EQ(pane.pixelColor(pane.width() / 2, pane.height() / 2), QColor(0, 255, 255));
 
+}
+
+TEST(MainWindow, NewDocumentWindowsStayInsideTheDocumentArea) {
+    test::App();
+    TfmQuill window;
+    window.resize(900, 600);
+    window.show();
+    QMdiArea* area = window.findChild<QMdiArea*>();
+    for (int i = 0; i < 4; ++i)
+        window.NewDocument(8000, 1);
+    QSet<int> tops;
+    for (QMdiSubWindow* sub : area->subWindowList()) {
+        EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry())) << sub->windowTitle().toStdString();
+        EXPECT_GE(sub->width(), 350);
+        tops << sub->y();
+    }
+    EXPECT_EQ(tops.size(), 4) << "each new window a step further down";
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+}
+
+TEST(Dialogs, TheFormatChooserKeepsRateAndChannelsAcrossFormats) {
+    test::App();
+    TfmFormatChooser chooser("Select a format");
+    chooser.Select(PcmFormat(2, 44100));
+    EXPECT_EQ(chooser.FormatBox()->currentText(), "PCM 16 bit");
+    EXPECT_EQ(chooser.AttributesBox()->currentText(), "44100 Hz, Stereo");
+    chooser.FormatBox()->setCurrentText("IMA ADPCM");
+    EXPECT_EQ(chooser.AttributesBox()->currentText(), "44100 Hz, Stereo");
+    chooser.FormatBox()->setCurrentText("GSM 6.10"); // 8000 Hz mono only
+    EXPECT_EQ(chooser.AttributesBox()->currentText(), "8000 Hz, Mono");
+    const auto chosen = chooser.Chosen();
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->SamplesPerSec(), 8000u);
 }
 
 TEST(Dialogs, NewAudioFileAcceptsOnlyWholeRatesInRange) {

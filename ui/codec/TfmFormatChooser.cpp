@@ -40,6 +40,8 @@ TfmFormatChooser::TfmFormatChooser(const QString& title, QWidget* parent) : QDia
 }
 
 void TfmFormatChooser::FillAttributes() {
+    // A change of format keeps the rate and channels where the new one offers them.
+    const QString kept = cbAttributes_->currentText();
     cbAttributes_->clear();
     const int index = cbFormat_->currentIndex();
     if (index < 0)
@@ -48,6 +50,9 @@ void TfmFormatChooser::FillAttributes() {
     for (const uint32_t rate : format.Rates)
         for (const int channels : format.Channels)
             cbAttributes_->addItem(Attributes(rate, channels), QList<QVariant>{rate, channels});
+    const int same = cbAttributes_->findText(kept);
+    if (same >= 0)
+        cbAttributes_->setCurrentIndex(same);
 }
 
 void TfmFormatChooser::Select(const TdeWaveFormat& wanted) {

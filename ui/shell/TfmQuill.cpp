@@ -190,7 +190,7 @@ void TfmQuill::AddDocument(TfmAudio* document) {
     QMdiSubWindow* window = mdi_->addSubWindow(document);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(document->Caption());
-    window->resize(std::max(350, mdi_->viewport()->width()), 300);
+    PlaceNewWindow(window);
     window->installEventFilter(this);
     connect(document, &TfmAudio::Activated, this, &TfmQuill::DocumentActivated);
     connect(document, &TfmAudio::SelectionMadeSignal, this, [this] { ApplyAvailability(); });
@@ -219,6 +219,18 @@ void TfmQuill::AddDocument(TfmAudio* document) {
     DocumentActivated(document);
 }
 
+void TfmQuill::PlaceNewWindow(QMdiSubWindow* window) {
+    // As wide as the documents' area and 300 high, each new one a step further down and
+    // right, kept inside the area so no part of it hides behind scroll bars.
+    constexpr int kStep = 24;
+    const QSize area = mdi_->viewport()->size();
+    const int steps = static_cast<int>(mdi_->subWindowList().size()) - 1;
+    const int room = std::max(1, (area.height() - 300) / kStep + 1);
+    const int offset = kStep * (steps % std::min(room, 8));
+    window->setGeometry(offset, offset, std::max(350, area.width() - offset),
+                        std::clamp(area.height() - offset, 200, 300));
+}
+
 void TfmQuill::DocumentActivated(TfmAudio* document) {
     if (!document)
         return;
@@ -228,7 +240,12 @@ void TfmQuill::DocumentActivated(TfmAudio* document) {
 }
 
 void TfmQuill::DocumentInfoChanged(TfmAudio* document) {
-    if (document != ActiveDocument() || !document->HasData())
+    ShowDocumentInfo(document);
+    RebuildWindowMenu();
+}
+
+void TfmQuill::ShowDocumentInfo(TfmAudio* document) {
+    if (!document || document != ActiveDocument() || !document->HasData())
         return;
     const TtqAudiodata data = document->State().GetData();
     statusPanels_.value(0)->setText(QString::fromStdString(data.FormatName));
@@ -237,7 +254,6 @@ void TfmQuill::DocumentInfoChanged(TfmAudio* document) {
     statusPanels_.value(3)->setText(QString("%1 bit").arg(data.BitsPerSample));
     statusPanels_.value(5)->setText(
         QString::fromStdString(DurationText(document->State().SampleCount(), data.SampleRate)));
-    RebuildWindowMenu();
 }
 
 void TfmQuill::RebuildWindowMenu() {
@@ -307,6 +323,8 @@ void TfmQuill::ApplyAvailability() {
 
 void TfmQuill::TimerTick() {
     ApplyAvailability();
+    // Edits, drops and undo change the length without telling the main window.
+    ShowDocumentInfo(ActiveDocument());
     if (Documents().isEmpty())
         for (int panel : {0, 1, 2, 3, 5})
             statusPanels_.value(panel)->clear();

@@ -98,6 +98,8 @@ private:
     void AddDocument(TfmAudio* document);
     void DocumentActivated(TfmAudio* document);
     void DocumentInfoChanged(TfmAudio* document);
+    void ShowDocumentInfo(TfmAudio* document);
+    void PlaceNewWindow(QMdiSubWindow* window);
     void RebuildWindowMenu();
     void ApplyAvailability();
     void SetBusy(bool busy);
