@@ -26,10 +26,11 @@ namespace {
 // One cycle of a sine, read with linear interpolation: the oscillator runs for every
 // channel of every frame, where a library sine would dominate the cost.
 constexpr int kSineTableSize = 1024;
+using TSineTable = std::array<float, kSineTableSize + 1>;
 
-const std::array<float, kSineTableSize + 1>& SineTable() {
+const TSineTable& SineTable() {
     static const auto table = [] {
-        std::array<float, kSineTableSize + 1> values{};
+        TSineTable values{};
         for (int i = 0; i <= kSineTableSize; ++i)
             values[size_t(i)] = float(std::sin(2 * std::numbers::pi * i / kSineTableSize));
         return values;
@@ -37,9 +38,8 @@ const std::array<float, kSineTableSize + 1>& SineTable() {
     return table;
 }
 
-} // namespace
-
-double ChorusOscillator(double cycles, int32_t waveform) {
+// Inline in the frame loop, where a call per channel and frame would show.
+inline double OscillatorAt(const TSineTable& table, double cycles, int32_t waveform) {
     cycles -= std::floor(cycles);
     if (waveform == 0)
         return 1 - 4 * std::fabs(cycles - 0.5);
@@ -49,9 +49,12 @@ double ChorusOscillator(double cycles, int32_t waveform) {
     // Just below a whole number of cycles the subtraction above can round up to 1: that
     // is the table's start again, not a place past its end.
     const auto index = size_t(whole) & (kSineTableSize - 1);
-    const auto& table = SineTable();
     return table[index] + (table[index + 1] - table[index]) * fraction;
 }
+
+} // namespace
+
+double ChorusOscillator(double cycles, int32_t waveform) { return OscillatorAt(SineTable(), cycles, waveform); }
 
 void TDCDMOChorus::ProcessFrames(float* samples, int32_t frames) {
     const TChorusParameters& parameters = AllParameters();
@@ -65,10 +68,11 @@ void TDCDMOChorus::ProcessFrames(float* samples, int32_t frames) {
     const double step = parameters.Frequency / sampleRate;
     const double rightOffset = (parameters.Phase - 2) * 0.25;
     const auto length = int32_t(lines_[0].size());
+    const TSineTable& table = SineTable();
     for (int32_t f = 0; f < frames; ++f) {
         for (int c = 0; c < channels; ++c) {
             float& sample = samples[size_t(f) * channels + c];
-            const double lfo = ChorusOscillator(phase_ + (c == 1 ? rightOffset : 0), parameters.Waveform);
+            const double lfo = OscillatorAt(table, phase_ + (c == 1 ? rightOffset : 0), parameters.Waveform);
             // At least one frame back, so the read never meets the write.
             const double delay = std::max(1.0, base + swing * (lfo + 1) / 2);
             double read = writePosition_ - delay;

@@ -10,6 +10,15 @@ bool ValidBand(int channel, int bin) {
     return channel >= 0 && channel < kChannelSlots && bin >= 0 && bin < kMaxFFTPoints;
 }
 
+// x := x × response, bin by bin, both interleaved (re, im).
+void MultiplySpectra(float* __restrict x, const float* __restrict response, int bins) {
+    for (int b = 0; b < bins; ++b) {
+        const float re = x[2 * b], im = x[2 * b + 1];
+        x[2 * b] = re * response[2 * b] - im * response[2 * b + 1];
+        x[2 * b + 1] = re * response[2 * b + 1] + im * response[2 * b];
+    }
+}
+
 } // namespace
 
 TDCEqualizer::TDCEqualizer()
@@ -91,11 +100,7 @@ void TDCEqualizer::ProcessChannel(uint8_t* data, int32_t frames, int channels, i
         for (int32_t k = 0; k < count; ++k, p += stride)
             x[2 * k] = float(L::ReadWork(p));
         processing_.Forward();
-        for (int b = 0; b < n; ++b) {
-            const float re = x[2 * b], im = x[2 * b + 1];
-            x[2 * b] = re * response[2 * b] - im * response[2 * b + 1];
-            x[2 * b + 1] = re * response[2 * b + 1] + im * response[2 * b];
-        }
+        MultiplySpectra(x, response, n);
         processing_.Inverse();
         for (int k = 0; k < overlapLength_; ++k)
             x[2 * k] += overlap[k];
