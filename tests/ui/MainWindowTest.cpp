@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,29 @@ TEST(MainWindow, MenusInOrderAndNoDocumentState) {
     EXPECT_FALSE(window.Action("acSave")->isEnabled());
     EXPECT_FALSE(window.Action("acPlay")->isEnabled());
     EXPECT_FALSE(window.Menu("Filters")->isEnabled());
+}
+
+TEST(MainWindow, EveryToolbarButtonHasAPictureThatGreysOutWhenDisabled) {
+    test::App();
+    TfmQuill window;
+    for (const char* name : {"tbFile", "tbEdit", "tbView", "tbTools", "tbControl"}) {
+        for (QAction* action : window.Toolbar(name)->actions()) {
+            if (action->isSeparator())
+                continue;
+            const std::string command = action->objectName().toStdString();
+            ASSERT_FALSE(action->icon().isNull()) << command;
+            const QImage normal = action->icon().pixmap(20, QIcon::Normal).toImage();
+            const QImage disabled = action->icon().pixmap(20, QIcon::Disabled).toImage();
+            EXPECT_NE(normal, disabled) << command;
+            // The disabled look is faint grey: no pixel keeps a colour or full strength.
+            for (int y = 0; y < disabled.height(); ++y)
+                for (int x = 0; x < disabled.width(); ++x) {
+                    const QColor pixel = disabled.pixelColor(x, y);
+                    ASSERT_LE(pixel.alpha(), 110) << command;
+                    ASSERT_EQ(pixel.saturation(), 0) << command;
+                }
+        }
+    }
 }
 
 TEST(MainWindow, CommandsFollowTheDocumentSelectionAndClose) {

@@ -5,11 +5,11 @@
 #include "ui/document/TfmHistory.h"
 #include "ui/document/WavePane.h"
 #include "ui/document/WaveformRenderer.h"
+#include "ui/shell/CommandIcons.h"
 #include "ui/shell/Prompts.h"
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QStyle>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -25,24 +25,15 @@ constexpr int kTimeRuler = 20;
 constexpr int kBarHeight = 28;
 constexpr int kButton = 26;
 
-QToolButton* Button(QWidget* parent, const QString& name, const QString& hint, QStyle::StandardPixmap icon) {
+// A small flat button showing the picture of the command it stands for.
+QToolButton* Button(QWidget* parent, const QString& name, const QString& hint, const QString& command) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setToolTip(hint);
-    button->setIcon(parent->style()->standardIcon(icon));
+    button->setIcon(CommandIcon(*parent->style(), command));
+    button->setIconSize({kCommandIconSize - 4, kCommandIconSize - 4});
     button->setAutoRaise(true);
     button->setFixedSize(kButton, kButton);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
-QToolButton* TextButton(QWidget* parent, const QString& name, const QString& text, const QString& hint) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(hint);
-    button->setAutoRaise(true);
-    button->setFixedSize(kButton, kButton - 4);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
@@ -112,10 +103,10 @@ void TfmAudio::BuildLayout() {
     pbTime_ = new TTimeRuler(*this, this);
     pbTime_->setObjectName("pbTime");
 
-    auto* zoomInV = TextButton(this, "sbZoomInV", "\u2195+", "Level Zoom In");
-    auto* zoomOutV = TextButton(this, "sbZoomOutV", "\u2195-", "Level Zoom Out");
-    auto* zoomInH = TextButton(this, "sbZoomInH", "\u2194+", "Time Zoom in");
-    auto* zoomOutH = TextButton(this, "sbZoomOutH", "\u2194-", "TimeZoom out");
+    auto* zoomInV = Button(this, "sbZoomInV", "Level Zoom In", "acVerticalZoomIn");
+    auto* zoomOutV = Button(this, "sbZoomOutV", "Level Zoom Out", "acVerticalZoomOut");
+    auto* zoomInH = Button(this, "sbZoomInH", "Time Zoom in", "acTimeZoomIn");
+    auto* zoomOutH = Button(this, "sbZoomOutH", "TimeZoom out", "acTimeZoomOut");
     connect(zoomInV, &QToolButton::clicked, this, [this] { state_.ZoomInLevel(); });
     connect(zoomOutV, &QToolButton::clicked, this, [this] { state_.ZoomOutLevel(); });
     connect(zoomInH, &QToolButton::clicked, this, [this] { state_.ZoomInTime(); });
@@ -129,11 +120,11 @@ void TfmAudio::BuildLayout() {
         QMetaObject::invokeMethod(this, [this] { state_.ScrollTo(scrollBar_->sliderPosition()); }, Qt::QueuedConnection);
     });
 
-    auto* play = Button(this, "sbPlay", "Play", QStyle::SP_MediaPlay);
-    auto* playFromStart = Button(this, "sbPlayFromStart", "Play from start", QStyle::SP_MediaSeekBackward);
-    auto* stop = Button(this, "sbStop", "Stop", QStyle::SP_MediaStop);
-    auto* gotoStart = Button(this, "sbGotoStart", "Go to start", QStyle::SP_MediaSkipBackward);
-    auto* gotoEnd = Button(this, "sbGotoEnd", "Go to end", QStyle::SP_MediaSkipForward);
+    auto* play = Button(this, "sbPlay", "Play", "acPlay");
+    auto* playFromStart = Button(this, "sbPlayFromStart", "Play from start", "acPlayFromStart");
+    auto* stop = Button(this, "sbStop", "Stop", "acStop");
+    auto* gotoStart = Button(this, "sbGotoStart", "Go to start", "acGoToStart");
+    auto* gotoEnd = Button(this, "sbGotoEnd", "Go to end", "acGotoEnd");
     connect(play, &QToolButton::clicked, this, [this] { Play(); });
     connect(playFromStart, &QToolButton::clicked, this, [this] { PlayFromStart(); });
     connect(stop, &QToolButton::clicked, this, [this] { StopPlay(); });
@@ -175,10 +166,10 @@ void TfmAudio::LayOut() {
     state_.SetWaveWidth(waveWidth);
 
     const int barTop = waveTop + waveHeight + kTimeRuler;
-    findChild<QToolButton*>("sbZoomInV")->move(2, barTop + 3);
-    findChild<QToolButton*>("sbZoomOutV")->move(2 + kButton, barTop + 3);
-    findChild<QToolButton*>("sbZoomInH")->move(w - 2 * kButton - 2, barTop + 3);
-    findChild<QToolButton*>("sbZoomOutH")->move(w - kButton - 2, barTop + 3);
+    findChild<QToolButton*>("sbZoomInV")->move(2, barTop + 1);
+    findChild<QToolButton*>("sbZoomOutV")->move(2 + kButton, barTop + 1);
+    findChild<QToolButton*>("sbZoomInH")->move(w - 2 * kButton - 2, barTop + 1);
+    findChild<QToolButton*>("sbZoomOutH")->move(w - kButton - 2, barTop + 1);
     scrollBar_->setGeometry(2 * kButton + 6, barTop + 4, std::max(10, w - 4 * kButton - 16), kBarHeight - 8);
 
     const int rowTop = barTop + kBarHeight;

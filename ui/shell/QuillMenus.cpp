@@ -1,6 +1,7 @@
 // The main window's command list, menus, toolbars and status bar.
 #include "ui/shell/TfmQuill.h"
 
+#include "ui/shell/CommandIcons.h"
 #include "ui/shell/CommandTable.h"
 #include "ui/shell/LevelMeter.h"
 #include "ui/shell/VolumeSlider.h"
@@ -9,29 +10,9 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 
 namespace tq::ui {
-namespace {
-
-// Pictures of the toolbar buttons: the platform style's where one fits, else a short text.
-QIcon CommandIcon(const QStyle* style, const QString& name) {
-    static const QMap<QString, QStyle::StandardPixmap> icons = {
-        {"acNew", QStyle::SP_FileIcon},           {"acOpen", QStyle::SP_DialogOpenButton},
-        {"acClose", QStyle::SP_DialogCloseButton}, {"acSave", QStyle::SP_DialogSaveButton},
-        {"acSaveAs", QStyle::SP_DriveFDIcon},     {"acUndo", QStyle::SP_ArrowBack},
-        {"acRedo", QStyle::SP_ArrowForward},      {"acDelete", QStyle::SP_TrashIcon},
-        {"acPlay", QStyle::SP_MediaPlay},         {"acPlayFromStart", QStyle::SP_MediaSeekBackward},
-        {"acPause", QStyle::SP_MediaPause},       {"acStop", QStyle::SP_MediaStop},
-        {"acGoToStart", QStyle::SP_MediaSkipBackward}, {"acGotoEnd", QStyle::SP_MediaSkipForward},
-        {"acRewind", QStyle::SP_ArrowLeft},       {"acFastforward", QStyle::SP_ArrowRight},
-        {"acFitvertically", QStyle::SP_TitleBarMaxButton},
-    };
-    return icons.contains(name) ? style->standardIcon(icons.value(name)) : QIcon();
-}
-
-} // namespace
 
 void TfmQuill::CreateActions() {
     for (const TCommandInfo& command : CommandTable()) {
@@ -42,7 +23,7 @@ void TfmQuill::CreateActions() {
         action->setWhatsThis(QString::number(command.Help));
         if (*command.Shortcut)
             action->setShortcut(QKeySequence(command.Shortcut));
-        action->setIcon(CommandIcon(style(), command.Name));
+        action->setIcon(CommandIcon(*style(), command.Name));
         action->setIconVisibleInMenu(false);
         actions_.insert(command.Name, action);
         const QString name = command.Name;
@@ -164,24 +145,14 @@ void TfmQuill::CreateToolbars() {
     const auto bar = [this](const QString& name, const QString& title, const QStringList& commands) {
         auto* toolbar = new QToolBar(title, this);
         toolbar->setObjectName(name);
-        toolbar->setIconSize({20, 20});
+        toolbar->setIconSize({kCommandIconSize, kCommandIconSize});
         toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
         for (const QString& command : commands) {
             if (command == "-") {
                 toolbar->addSeparator();
                 continue;
             }
-            QAction* action = actions_.value(command);
-            if (action->icon().isNull()) {
-                // A short text stands in for a missing picture; the hint is the caption.
-                auto* copy = toolbar->addAction(QString(action->text()).remove("...").left(3));
-                copy->setToolTip(action->text());
-                copy->setEnabled(action->isEnabled());
-                connect(copy, &QAction::triggered, action, &QAction::trigger);
-                connect(action, &QAction::changed, copy, [copy, action] { copy->setEnabled(action->isEnabled()); });
-            } else {
-                toolbar->addAction(action);
-            }
+            toolbar->addAction(actions_.value(command));
         }
         toolbars_.insert(name, toolbar);
         return toolbar;
