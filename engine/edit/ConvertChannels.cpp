@@ -1,26 +1,35 @@
 #include "engine/edit/Operations.h"
 
-#include "engine/document/TqStreams.h"
-#include "engine/document/TtqFileStream.h"
-
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace tq {
 namespace {
 
 constexpr int64_t kConvertBlockFrames = 2048;
+constexpr int64_t kConvertChunkFrames = kConvertBlockFrames * kChunkBlocks;
 
-int16_t MonoOf(uint32_t frame) {
-    return ClipSample(MeanRoundedToEven(LeftOf(frame), RightOf(frame)));
+// The mean of the two channels, limited as ClipSample limits it: a mean of two samples
+// only leaves ±32767 at -32768. Frames are taken as 32-bit words (left in the low half),
+// which vectorises better than pairs of values; an AVX2 build is picked where the
+// processor has it.
+__attribute__((target_clones("avx2", "default"))) void ToMono(const uint32_t* stereo, int64_t frames, int16_t* mono) {
+    for (int64_t i = 0; i < frames; ++i) {
+        const int32_t left = static_cast<int32_t>(stereo[i] << 16) >> 16;
+        const int32_t right = static_cast<int32_t>(stereo[i]) >> 16;
+        mono[i] = static_cast<int16_t>(std::max(MeanRoundedToEven(left, right), -32767));
+    }
+}
+
+void ToStereo(const int16_t* mono, int64_t frames, uint32_t* stereo) {
+    for (int64_t i = 0; i < frames; ++i)
+        stereo[i] = static_cast<uint16_t>(mono[i]) * 0x10001u;
 }
 
 } // namespace
 
 TConvertChannels::TConvertChannels(const TDocumentState& document, const char* caption, bool toMono)
-    : TOperation(document, caption), ConvertedFileName(UndoFile(UndoBase, "R")), toMono_(toMono) {
-    Files.Add(ConvertedFileName);
+    : TOperation(document, caption), toMono_(toMono) {
     const TtqAudiodata data = document.GetData();
     WorkEnd = SampleCount(data);
     Selection = TSelRegion{.Exists = true, .Complete = true, .Start = 0, .End = WorkEnd};
@@ -28,49 +37,57 @@ TConvertChannels::TConvertChannels(const TDocumentState& document, const char* c
 }
 
 void TConvertChannels::Execute(const TtqAudiodata& data) {
-    TBlockProgress progress(Progress, (WorkEnd - WorkStart) / kConvertBlockFrames);
-    WriteConverted(data, progress);
-    Reapply(data);
+    TStream& store = *data.Store;
+    if (toMono_) {
+        // A mono frame is half a stereo one: every block is written below the next one
+        // read, so the store converts itself in one pass whose reads also fill the saved
+        // copy. Should it fail, the copy so far holds every frame already overwritten.
+        THandleStream saved(UndoFileName, fmCreate);
+        WithRollback([&] { ConvertInto(store, &saved, store); }, [&] { CopyFileOver(store, UndoFileName, 0); });
+    } else {
+        // A stereo frame would overwrite frames not yet read: convert from the saved copy.
+        SaveRangeToFile(data, UndoFileName, 0, WorkEnd);
+        Reapply(data);
+    }
     // The document takes its new channel mode here; on undo and redo the history sets it.
     Done();
 }
 
-void TConvertChannels::WriteConverted(const TtqAudiodata& data, TBlockProgress& progress) {
-    const int inBytes = toMono_ ? 4 : 2;
-    const int outBytes = toMono_ ? 2 : 4;
-    // One read of the store feeds both files: the copy before and the converted document.
-    THandleStream saved(UndoFileName, fmCreate);
-    THandleStream converted(ConvertedFileName, fmCreate);
-    const int64_t chunkFrames = kConvertBlockFrames * kChunkBlocks;
-    std::vector<uint8_t> in(static_cast<size_t>(chunkFrames * inBytes));
-    std::vector<uint8_t> out(static_cast<size_t>(chunkFrames * outBytes));
-    for (int64_t frame = WorkStart; frame < WorkEnd; frame += chunkFrames) {
-        const int64_t n = std::min(chunkFrames, WorkEnd - frame);
-        progress.Steps((n + kConvertBlockFrames - 1) / kConvertBlockFrames);
-        data.Store->Seek(frame * inBytes, TSeekOrigin::Begin);
-        data.Store->ReadBuffer(in.data(), n * inBytes);
-        saved.Seek((frame - WorkStart) * inBytes, TSeekOrigin::Begin);
-        saved.Write(in.data(), n * inBytes);
-        for (int64_t i = 0; i < n; ++i) {
-            if (toMono_) {
-                uint32_t stereo;
-                std::memcpy(&stereo, in.data() + i * 4, 4);
-                const int16_t value = MonoOf(stereo);
-                std::memcpy(out.data() + i * 2, &value, 2);
-            } else {
-                int16_t value;
-                std::memcpy(&value, in.data() + i * 2, 2);
-                const uint32_t stereo = MakeFrame(value, value);
-                std::memcpy(out.data() + i * 4, &stereo, 4);
-            }
-        }
-        converted.Seek((frame - WorkStart) * outBytes, TSeekOrigin::Begin);
-        converted.Write(out.data(), n * outBytes);
-    }
+void TConvertChannels::Reapply(const TtqAudiodata& data) {
+    THandleStream saved(UndoFileName, fmOpenRead | fmShareDenyNone);
+    WithRollback([&] { ConvertInto(saved, nullptr, *data.Store); }, [&] { ReplaceStore(*data.Store, saved); });
 }
 
-void TConvertChannels::Reapply(const TtqAudiodata& data) { ReplaceStore(*data.Store, ConvertedFileName, UndoFileName); }
+void TConvertChannels::Undo(const TtqAudiodata& data) {
+    THandleStream saved(UndoFileName, fmOpenRead | fmShareDenyNone);
+    WithRollback([&] { ReplaceStore(*data.Store, saved); }, [&] { ConvertInto(saved, nullptr, *data.Store); });
+}
 
-void TConvertChannels::Undo(const TtqAudiodata& data) { ReplaceStore(*data.Store, UndoFileName, ConvertedFileName); }
+void TConvertChannels::ConvertInto(TStream& source, THandleStream* copy, TStream& store) {
+    const int64_t inBytes = toMono_ ? 4 : 2;
+    const int64_t outBytes = toMono_ ? 2 : 4;
+    TBlockProgress progress(Progress, WorkEnd / kConvertBlockFrames);
+    std::vector<uint32_t> stereo(static_cast<size_t>(kConvertChunkFrames));
+    std::vector<int16_t> mono(static_cast<size_t>(kConvertChunkFrames));
+    void* in = toMono_ ? static_cast<void*>(stereo.data()) : static_cast<void*>(mono.data());
+    const void* out = toMono_ ? static_cast<const void*>(mono.data()) : static_cast<const void*>(stereo.data());
+    for (int64_t frame = 0; frame < WorkEnd; frame += kConvertChunkFrames) {
+        const int64_t n = std::min(kConvertChunkFrames, WorkEnd - frame);
+        progress.Steps((n + kConvertBlockFrames - 1) / kConvertBlockFrames);
+        source.Seek(frame * inBytes, TSeekOrigin::Begin);
+        source.ReadBuffer(in, n * inBytes);
+        if (copy) {
+            copy->Seek(frame * inBytes, TSeekOrigin::Begin);
+            copy->Write(in, n * inBytes);
+        }
+        if (toMono_)
+            ToMono(stereo.data(), n, mono.data());
+        else
+            ToStereo(mono.data(), n, stereo.data());
+        store.Seek(frame * outBytes, TSeekOrigin::Begin);
+        store.Write(out, n * outBytes);
+    }
+    store.SetSize(WorkEnd * outBytes);
+}
 
 } // namespace tq

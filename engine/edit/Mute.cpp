@@ -16,25 +16,22 @@ void TMute::Run(const TtqAudiodata& data, bool saveUndo) {
     std::unique_ptr<THandleStream> undo;
     if (saveUndo)
         undo = std::make_unique<THandleStream>(UndoFileName, fmCreate);
-    int64_t saved = 0;
     // Mono or both channels: every value; otherwise only the selected channel's values.
     const bool whole = f == 2 || Selection.Channel == kChannelBoth;
     const size_t channel = Selection.Channel == kChannelRight ? 1 : 0;
     WithRollback(
         [&] {
-            WalkBlocks(*data.Store, f, start, end, progress, [&](uint8_t* bytes, int64_t frames) {
-                if (undo) {
-                    undo->Seek(saved, TSeekOrigin::Begin);
-                    undo->Write(bytes, frames * f);
-                    saved += frames * f;
-                }
-                if (whole) {
-                    std::memset(bytes, 0, static_cast<size_t>(frames * f));
-                    return;
-                }
-                for (int64_t i = 0; i < frames; ++i)
-                    std::memset(bytes + i * 4 + channel * 2, 0, 2);
-            });
+            WalkBlocks(
+                *data.Store, f, start, end, progress,
+                [&](uint8_t* bytes, int64_t frames) {
+                    if (whole) {
+                        std::memset(bytes, 0, static_cast<size_t>(frames * f));
+                        return;
+                    }
+                    for (int64_t i = 0; i < frames; ++i)
+                        std::memset(bytes + i * 4 + channel * 2, 0, 2);
+                },
+                undo.get());
         },
         [&] { CopyFileOver(*data.Store, UndoFileName, start * f); });
     Done();

@@ -45,17 +45,22 @@ void TBlockProgress::Steps(int64_t count) {
 }
 
 void WalkBlocks(TStream& store, int frameBytes, int64_t start, int64_t end, TBlockProgress& progress,
-                const TBlockChange& change, int64_t blockFrames) {
-    const int64_t blockBytes = blockFrames * frameBytes;
+                const TBlockChange& change, TStream* saved) {
+    const int64_t blockBytes = kBlockFrames * frameBytes;
     const int64_t chunkBytes = blockBytes * kChunkBlocks;
+    const int64_t startByte = start * frameBytes;
     const int64_t endByte = end * frameBytes;
     std::vector<uint8_t> buffer(static_cast<size_t>(chunkBytes));
-    for (int64_t offset = start * frameBytes; offset < endByte; offset += chunkBytes) {
+    for (int64_t offset = startByte; offset < endByte; offset += chunkBytes) {
         const int64_t bytes = std::min(chunkBytes, endByte - offset);
         const int64_t blocks = (bytes + blockBytes - 1) / blockBytes;
         progress.Steps(offset + bytes == endByte ? blocks - 1 : blocks);
         store.Seek(offset, TSeekOrigin::Begin);
         store.ReadBuffer(buffer.data(), bytes);
+        if (saved) {
+            saved->Seek(offset - startByte, TSeekOrigin::Begin);
+            saved->Write(buffer.data(), bytes);
+        }
         change(buffer.data(), bytes / frameBytes);
         store.Seek(offset, TSeekOrigin::Begin);
         store.Write(buffer.data(), bytes);
@@ -89,21 +94,13 @@ void InsertFile(TStream& store, const std::filesystem::path& file, int64_t byteO
     InsertFromStream(store, source, source.Size(), byteOffset);
 }
 
-void ReplaceStore(TStream& store, const std::filesystem::path& file, const std::filesystem::path& fallback) {
-    THandleStream source(file, fmOpenRead | fmShareDenyNone);
+void ReplaceStore(TStream& store, TStream& source) {
     // Written over the old bytes and then cut to length: the same end as emptying the
     // store first, without handing its disk blocks back and taking new ones.
-    auto copyWhole = [&store](THandleStream& from) {
-        store.SetPosition(0);
-        if (from.Size() > 0)
-            store.CopyFrom(from, 0);
-        store.SetSize(from.Size());
-    };
-    WithRollback([&] { copyWhole(source); },
-                 [&] {
-                     THandleStream saved(fallback, fmOpenRead | fmShareDenyNone);
-                     copyWhole(saved);
-                 });
+    store.SetPosition(0);
+    if (source.Size() > 0)
+        store.CopyFrom(source, 0);
+    store.SetSize(source.Size());
 }
 
 void WithRollback(const std::function<void()>& change, const std::function<void()>& restore) {

@@ -63,13 +63,15 @@ private:
     int64_t stepCount_ = 0;
 };
 
-// Changes the frames [start, end) of the store block by block (a chunk of blocks at a
-// time); progress steps once for every block but the last. Every read and write seeks to
-// its absolute offset first: messages run between blocks, and a repaint moves the
-// position of the shared store stream.
+// Changes the frames [start, end) of the store a chunk of blocks at a time: each chunk is
+// read, written to saved (when given, at its offset from start), changed by change and
+// written back. Progress steps once for every block but the last. Every read and write
+// seeks to its absolute offset first: messages run between chunks, and a repaint moves
+// the position of the shared store stream. Should the walk fail, saved holds every byte
+// it changed.
 using TBlockChange = std::function<void(uint8_t* bytes, int64_t frames)>;
 void WalkBlocks(TStream& store, int frameBytes, int64_t start, int64_t end, TBlockProgress& progress,
-                const TBlockChange& change, int64_t blockFrames = kBlockFrames);
+                const TBlockChange& change, TStream* saved = nullptr);
 
 // Writes the whole file over the store from byteOffset.
 void CopyFileOver(TStream& store, const std::filesystem::path& file, int64_t byteOffset);
@@ -79,9 +81,8 @@ void InsertFilled(TStream& store, int64_t byteOffset, int64_t count, const std::
 // Inserts count bytes of source (from its start) at byteOffset of the store.
 void InsertFromStream(TStream& store, TStream& source, int64_t count, int64_t byteOffset);
 void InsertFile(TStream& store, const std::filesystem::path& file, int64_t byteOffset);
-// Replaces the whole store by the file. The file is opened before the store is touched;
-// should the copy fail, the store is rebuilt from fallback.
-void ReplaceStore(TStream& store, const std::filesystem::path& file, const std::filesystem::path& fallback);
+// Writes the whole source over the store and cuts the store to its length.
+void ReplaceStore(TStream& store, TStream& source);
 // Runs change; when it raises, runs restore (whose own failure is only logged) and
 // raises the first error again.
 void WithRollback(const std::function<void()>& change, const std::function<void()>& restore);

@@ -190,8 +190,10 @@ private:
     std::filesystem::path waveFile_;
 };
 
-// Stereo to mono and back over the whole document: the converted document is written to
-// a file before it replaces the store, so the store is never half converted.
+// Stereo to mono and back over the whole document. The saved copy of the document before
+// is the undo data; redo converts that copy again, which gives the same bytes. A
+// conversion that fails midway puts the store back from the copy, so the store is never
+// left half converted.
 class TConvertChannels : public TOperation {
 public:
     void Execute(const TtqAudiodata& data) override;
@@ -199,15 +201,16 @@ public:
     void Undo(const TtqAudiodata& data) override;
     void Reapply(const TtqAudiodata& data);
 
-    std::filesystem::path ConvertedFileName;
-    int64_t WorkStart = 0;
     int64_t WorkEnd = 0;
 
 protected:
     TConvertChannels(const TDocumentState& document, const char* caption, bool toMono);
 
 private:
-    void WriteConverted(const TtqAudiodata& data, TBlockProgress& progress);
+    // Converts the frames [0, WorkEnd) of source into the store, block by block from the
+    // front, and cuts the store to the converted length; every block read is first
+    // written to copy when one is given.
+    void ConvertInto(TStream& source, THandleStream* copy, TStream& store);
     bool toMono_;
 };
 

@@ -42,6 +42,22 @@ TEST(FailureDeathTest, FailedConversionLeavesNoStep) {
         testing::ExitedWithCode(0), "");
 }
 
+// Convert to mono overwrites the store from the front while it saves the copy: when the
+// copy cannot grow any more, the blocks already converted are put back from it.
+TEST(FailureDeathTest, FailedConversionToMonoPutsTheStoreBack) {
+    EXPECT_EXIT(
+        {
+            TEditDocument doc(300'000, true); // 1.2 MB: three blocks of the conversion
+            const auto before = doc.Bytes();
+            LimitFileSize(1'000'000);
+            const bool converted = ConvertMonoCommand(doc.State());
+            const bool clean = !converted && doc.State().History().HistoryCount() == 1 && doc.State().IsStereo() &&
+                               doc.Bytes() == before && doc.Watcher().messages.size() == 1;
+            std::exit(clean ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 // The store itself cannot grow: a paste past the end is rolled back to the bytes before.
 TEST(FailureDeathTest, FailedPasteRestoresTheStore) {
     EXPECT_EXIT(
@@ -175,7 +191,7 @@ TEST(Failure, RedoMovesTheRowOnlyWhenItSucceeded) {
     const auto stereo = doc.Bytes();
     ASSERT_TRUE(ConvertMonoCommand(doc.State()));
     ASSERT_TRUE(doc.State().Undo());
-    std::filesystem::remove(doc.Dir() / "File20240101_1R.wfc");
+    std::filesystem::remove(doc.Dir() / "File20240101_1.wfc");
     EXPECT_FALSE(doc.State().Redo());
     EXPECT_EQ(doc.State().History().HistoryRow(), 0);
     EXPECT_EQ(doc.Bytes(), stereo);

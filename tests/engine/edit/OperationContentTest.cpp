@@ -1,9 +1,12 @@
 #include "EditFixture.h"
 
+#include "engine/document/TqStreams.h"
 #include "engine/document/TtqFileStream.h"
 #include "engine/edit/EditCommands.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace tq::test {
 namespace {
@@ -48,6 +51,21 @@ TEST(OperationContent, MuteOfTheRightChannelKeepsTheLeft) {
     }
 }
 
+// A mute may zero the range without writing through the store: what the store's sample
+// cache held before must not be read afterwards.
+TEST(OperationContent, SamplesReadBeforeAMuteReadAsZeroAfterIt) {
+    TEditDocument doc(5000, false);
+    const int16_t before = doc.Store().ReadSample16(2000);
+    ASSERT_NE(before, 0);
+    doc.Select(1000, 4000);
+    ASSERT_TRUE(MuteCommand(doc.State()));
+    EXPECT_EQ(doc.Store().ReadSample16(2000), 0);
+    EXPECT_EQ(doc.Store().ReadSample16(999), doc.Values()[999]);
+    EXPECT_NE(doc.Store().ReadSample16(4000), 0);
+    ASSERT_TRUE(doc.State().Undo());
+    EXPECT_EQ(doc.Store().ReadSample16(2000), before);
+}
+
 TEST(OperationContent, ConvertToMonoRoundsHalvesToEvenAndClips) {
     TEditDocument doc(2, true);
     doc.SetValues(Frames({32767, 32767, -32768, -32767}));
@@ -56,6 +74,27 @@ TEST(OperationContent, ConvertToMonoRoundsHalvesToEvenAndClips) {
     EXPECT_FALSE(doc.State().IsStereo());
     ASSERT_TRUE(ConvertStereoCommand(doc.State()));
     EXPECT_EQ(doc.Values(), Frames({32767, 32767, -32767, -32767}));
+}
+
+// Long runs go through the vectorised loop: every frame still follows the rule, checked
+// here against the plain arithmetic, extremes included.
+TEST(OperationContent, ConvertToMonoOfLongRunsFollowsTheRule) {
+    constexpr size_t kFrames = 10'000;
+    std::vector<int16_t> values(2 * kFrames);
+    uint32_t seed = 12345;
+    for (size_t i = 0; i < values.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        values[i] = i % 7 == 0 ? -32768 : i % 11 == 0 ? 32767 : static_cast<int16_t>(seed >> 16);
+    }
+    TEditDocument doc(1, true);
+    doc.SetValues(values);
+    ASSERT_TRUE(ConvertMonoCommand(doc.State()));
+    const auto mono = doc.Values();
+    ASSERT_EQ(mono.size(), kFrames);
+    for (size_t i = 0; i < kFrames; ++i) {
+        const double mean = (values[2 * i] + values[2 * i + 1]) / 2.0;
+        ASSERT_EQ(mono[i], ClipSample(static_cast<int32_t>(std::nearbyint(mean)))) << i;
+    }
 }
 
 TEST(OperationContent, UndoOfConvertToMonoRestoresTheFocus) {
