@@ -32,10 +32,9 @@ const TTwiddles& Twiddles() {
 // The butterflies work on separate real and imaginary planes: stages of eight or more
 // pairs are runs of whole vectors, and the three smallest are gathered into four-wide
 // vectors by hand. Each element goes through the same float operations in the same order
-// whatever the vector width, so every path gives the same bits; the widest the processor
-// has is taken. Nothing here may contract a product and a sum into one rounding, which the
-// targets named do not allow.
-#define TQ_FFT_TARGETS __attribute__((target_clones("avx2", "default")))
+// as one at a time, so the vectors give the same bits. (Wider vectors, tried, cost more
+// than they gave: the code around, the library's sine and arc tangent among it, then
+// runs slower.)
 
 // One radix-2 step on four pairs at once: a' = a + b, b' = (a - b) w.
 struct TForwardButterfly {
@@ -118,7 +117,7 @@ void InverseSmallStages(float* re, float* im, int points, const TSmallTwiddles& 
 }
 
 // Decimation in frequency: natural order in, bit-reversed out.
-TQ_FFT_TARGETS void ForwardStages(float* __restrict re, float* __restrict im, int points) {
+void ForwardStages(float* __restrict re, float* __restrict im, int points) {
     const TTwiddles& tw = Twiddles();
     // From eight points on, the three smallest spans go together at the end.
     const int smallest = points >= 8 ? 16 : 2;
@@ -146,7 +145,7 @@ TQ_FFT_TARGETS void ForwardStages(float* __restrict re, float* __restrict im, in
 }
 
 // Decimation in time with the conjugate twiddles: bit-reversed in, natural order out.
-TQ_FFT_TARGETS void InverseStages(float* __restrict re, float* __restrict im, int points) {
+void InverseStages(float* __restrict re, float* __restrict im, int points) {
     const TTwiddles& tw = Twiddles();
     // From eight points on, the three smallest spans go together first.
     if (points >= 8)
