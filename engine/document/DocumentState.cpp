@@ -208,20 +208,15 @@ void TDocumentState::AfterTrimToEnd() {
     UpdateView();
 }
 
-void TDocumentState::AfterTrimToStart() {
-    RefreshDataInfo();
-    SetView(0, sampleCount_);
-    zoomLevel_ = ZoomFromLength(ViewLength());
-    cursor_ = 0;
-    ClearSelection();
-    UpdateView();
-}
+void TDocumentState::AfterTrimToStart() { ShowWholeTrimmed(false); }
 
-void TDocumentState::AfterTrim() {
+void TDocumentState::AfterTrim() { ShowWholeTrimmed(true); }
+
+void TDocumentState::ShowWholeTrimmed(bool cursorInMiddle) {
     RefreshDataInfo();
     SetView(0, sampleCount_);
     zoomLevel_ = ZoomFromLength(ViewLength());
-    cursor_ = sampleCount_ / 2;
+    cursor_ = cursorInMiddle ? sampleCount_ / 2 : 0;
     ClearSelection();
     UpdateView();
 }

@@ -198,6 +198,11 @@ private:
     // Selection, cursor and focus as the step saved them, then its undo or redo.
     void RunWithStepSelection(TStep& step, bool undo);
     void ApplyConversionRule(TStep& step, bool undo);
+    // View and cursor after a change of sample rate; the player and layout follow it.
+    void ShowResampled(int64_t viewStart, int64_t viewEnd, int64_t cursor);
+    // After a trim: the whole document, nothing selected, the cursor at the start or in
+    // the middle.
+    void ShowWholeTrimmed(bool cursorInMiddle);
     void RestoreSelectionAndCursor(const TStep& step);
     void FocusFromSelection();
     void ReportError(const std::string& what, const std::exception& error);

@@ -67,6 +67,14 @@ void TDocumentState::ApplyConversionRule(TStep& step, bool undo) {
     SetChannelMode(stereo ? 1 : 0, focus);
 }
 
+void TDocumentState::ShowResampled(int64_t viewStart, int64_t viewEnd, int64_t cursor) {
+    SetView(viewStart, viewEnd);
+    cursor_ = std::clamp<int64_t>(cursor, 0, sampleCount_);
+    zoomLevel_ = ZoomFromLength(ViewLength());
+    UpdateView();
+    listener_->ChannelsChanged();
+}
+
 void TDocumentState::ApplyUndoRule(TStep& step) {
     switch (step.Rule()) {
     case TRestoreRule::InPlace:
@@ -117,13 +125,9 @@ void TDocumentState::ApplyUndoRule(TStep& step) {
         SetSelection(step.Selection);
         data_.SampleRate = step.OldRate();
         RefreshDataInfo();
-        const TSavedView view = step.SavedView();
-        SetView(view.Start, view.End);
-        cursor_ = std::clamp<int64_t>(step.CursorPos, 0, sampleCount_);
         FocusFromSelection();
-        zoomLevel_ = ZoomFromLength(ViewLength());
-        UpdateView();
-        listener_->ChannelsChanged();
+        const TSavedView view = step.SavedView();
+        ShowResampled(view.Start, view.End, step.CursorPos);
         break;
     }
     case TRestoreRule::ConvertMono:
@@ -174,11 +178,7 @@ void TDocumentState::ApplyRedoRule(TStep& step) {
         ClearSelection();
         const double ratio = step.RateRatio() > 0 ? step.RateRatio() : 1.0;
         auto scaled = [&](int64_t value) { return static_cast<int64_t>(std::nearbyint(value / ratio)); };
-        SetView(scaled(view.Start), std::min(scaled(view.End), sampleCount_));
-        cursor_ = std::clamp<int64_t>(scaled(savedCursor), 0, sampleCount_);
-        zoomLevel_ = ZoomFromLength(ViewLength());
-        UpdateView();
-        listener_->ChannelsChanged();
+        ShowResampled(scaled(view.Start), std::min(scaled(view.End), sampleCount_), scaled(savedCursor));
         break;
     }
     case TRestoreRule::ConvertMono:

@@ -97,15 +97,19 @@ protected:
                     std::filesystem::path privateFile);
     // Opens the private copy, refreshed from the clipboard on the first run.
     std::unique_ptr<THandleStream> TakeClipboard(bool saveUndo);
-    // Clip frames to document values (channels × frames), by the conversion table: a
-    // mono clip fills both channels; stereo into mono is the mean, or for a mix the sum.
-    void ConvertClip(const uint8_t* clip, int64_t frames, bool stereoDocument, bool sumStereo, int16_t* out) const;
+    // Writes the clip in the document's layout over the store from byte offset, block by
+    // block; a mix adds the store's values to it.
+    void WriteClip(const TtqAudiodata& data, THandleStream& clip, int64_t offset, bool mix);
     int64_t ClipFrames() const { return ClipBytes / cb_.FrameBytes(); }
 
     TCb cb_;
     std::filesystem::path privateFile_;
 
 private:
+    // Clip frames to document values (channels × frames), by the conversion table: a
+    // mono clip fills both channels; stereo into mono is the mean, or for a mix the sum.
+    void ConvertClip(const uint8_t* clip, int64_t frames, bool stereoDocument, bool sumStereo, int16_t* out) const;
+
     TCopy2cb& clipboard_;
 };
 
@@ -116,9 +120,6 @@ public:
     void Run(const TtqAudiodata& data, bool saveUndo) override;
     void Undo(const TtqAudiodata& data) override;
     int64_t InsertedBytes = 0;
-
-private:
-    void WriteConverted(const TtqAudiodata& data, THandleStream& clip, int64_t offset);
 };
 
 // Paste Mix and Paste Overwrite: the clip is written over the store from the cursor,
@@ -134,9 +135,6 @@ public:
 protected:
     TPasteOver(const TDocumentState& document, const char* caption, TCopy2cb& clipboard);
     virtual bool Mixes() const = 0;
-
-private:
-    void WriteClip(const TtqAudiodata& data, THandleStream& clip);
 };
 
 class TPasteMix final : public TPasteOver {

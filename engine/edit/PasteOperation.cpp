@@ -3,7 +3,9 @@
 #include "engine/document/TqStreams.h"
 #include "engine/document/TtqFileStream.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace tq {
 
@@ -44,6 +46,31 @@ void TPasteOperation::ConvertClip(const uint8_t* clip, int64_t frames, bool ster
         std::memcpy(&frame, clip + i * 4, 4);
         out[i] = sumStereo ? ClipSample(LeftOf(frame) + RightOf(frame))
                            : static_cast<int16_t>(MeanRoundedToEven(LeftOf(frame), RightOf(frame)));
+    }
+}
+
+void TPasteOperation::WriteClip(const TtqAudiodata& data, THandleStream& clip, int64_t offset, bool mix) {
+    const int f = FrameBytes(data);
+    const int64_t frames = ClipFrames();
+    TBlockProgress progress(Progress, frames / kBlockFrames);
+    std::vector<uint8_t> in(static_cast<size_t>(kChunkFrames * cb_.FrameBytes()));
+    std::vector<int16_t> converted(static_cast<size_t>(kChunkFrames * 2));
+    std::vector<int16_t> store(mix ? static_cast<size_t>(kChunkFrames * 2) : 0);
+    for (int64_t done = 0; done < frames; done += kChunkFrames) {
+        const int64_t n = std::min(kChunkFrames, frames - done);
+        progress.Steps((n + kBlockFrames - 1) / kBlockFrames);
+        clip.Seek(done * cb_.FrameBytes(), TSeekOrigin::Begin);
+        clip.ReadBuffer(in.data(), n * cb_.FrameBytes());
+        ConvertClip(in.data(), n, f == 4, mix, converted.data());
+        const int64_t at = offset + done * f;
+        if (mix) {
+            data.Store->Seek(at, TSeekOrigin::Begin);
+            data.Store->ReadBuffer(store.data(), n * f);
+            for (size_t i = 0; i < static_cast<size_t>(n * f / 2); ++i)
+                converted[i] = ClipSample(store[i] + converted[i]);
+        }
+        data.Store->Seek(at, TSeekOrigin::Begin);
+        data.Store->Write(converted.data(), n * f);
     }
 }
 

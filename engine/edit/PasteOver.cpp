@@ -2,8 +2,6 @@
 
 #include "engine/document/TqStreams.h"
 
-#include <algorithm>
-#include <vector>
 
 namespace tq {
 
@@ -23,39 +21,13 @@ void TPasteOver::Run(const TtqAudiodata& data, bool saveUndo) {
         [&] {
             if (Overflow > 0)
                 AppendZeros(*data.Store, Overflow * f);
-            WriteClip(data, *clip);
+            WriteClip(data, *clip, CursorPos * f, Mixes());
         },
         [&] {
             data.Store->SetSize(oldSize);
             CopyFileOver(*data.Store, UndoFileName, CursorPos * f);
         });
     Done();
-}
-
-void TPasteOver::WriteClip(const TtqAudiodata& data, THandleStream& clip) {
-    const int f = FrameBytes(data);
-    const int64_t frames = ClipFrames();
-    TBlockProgress progress(Progress, frames / kBlockFrames);
-    std::vector<uint8_t> in(static_cast<size_t>(kChunkFrames * cb_.FrameBytes()));
-    std::vector<int16_t> converted(static_cast<size_t>(kChunkFrames * 2));
-    std::vector<int16_t> store(static_cast<size_t>(kChunkFrames * 2));
-    for (int64_t done = 0; done < frames; done += kChunkFrames) {
-        const int64_t n = std::min(kChunkFrames, frames - done);
-        progress.Steps((n + kBlockFrames - 1) / kBlockFrames);
-        const int64_t values = n * f / 2;
-        const int64_t offset = (CursorPos + done) * f;
-        clip.Seek(done * cb_.FrameBytes(), TSeekOrigin::Begin);
-        clip.ReadBuffer(in.data(), n * cb_.FrameBytes());
-        ConvertClip(in.data(), n, f == 4, Mixes(), converted.data());
-        if (Mixes()) {
-            data.Store->Seek(offset, TSeekOrigin::Begin);
-            data.Store->ReadBuffer(store.data(), n * f);
-            for (int64_t i = 0; i < values; ++i)
-                converted[static_cast<size_t>(i)] = ClipSample(store[static_cast<size_t>(i)] + converted[static_cast<size_t>(i)]);
-        }
-        data.Store->Seek(offset, TSeekOrigin::Begin);
-        data.Store->Write(converted.data(), n * f);
-    }
 }
 
 void TPasteOver::Undo(const TtqAudiodata& data) {
