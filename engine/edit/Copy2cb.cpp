@@ -49,20 +49,22 @@ void TCopy2cb::Execute(const TSelRegion& selection, const TtqAudiodata& data, in
     cb.SampleRate = data.SampleRate;
     cb.BitsPerSample = data.BitsPerSample;
     cb.FileName = tempFolder_ / "Clipboard.wfc";
-    CursorPos = cursor;
-    // The old clipboard is gone once its file is recreated; it is empty until the copy ends.
-    hasData_ = false;
+    // Written beside the clipboard file and renamed over it: a copy that fails (a full
+    // disk) leaves the clipboard as it was.
+    const std::filesystem::path part = tempFolder_ / "Clipboard.wfc.part";
     try {
-        THandleStream out(cb.FileName, fmCreate);
+        THandleStream out(part, fmCreate);
         const int64_t end = std::min(selection.End, SampleCount(data));
         CopyFrames(*data.Store, data.ChannelMode == 1, selection.Start, end, selection.Channel, out);
     } catch (...) {
         std::error_code ignored;
-        std::filesystem::remove(cb.FileName, ignored);
+        std::filesystem::remove(part, ignored);
         throw;
     }
+    std::filesystem::rename(part, cb.FileName);
     cb_ = cb;
     hasData_ = true;
+    CursorPos = cursor;
     if (OnDone)
         OnDone();
 }

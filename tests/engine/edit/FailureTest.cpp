@@ -78,6 +78,25 @@ TEST(FailureDeathTest, FailedPasteRestoresTheStore) {
         testing::ExitedWithCode(0), "");
 }
 
+// A copy that cannot be written keeps what the clipboard held.
+TEST(FailureDeathTest, AFailedCopyKeepsTheClipboard) {
+    EXPECT_EXIT(
+        {
+            TEditDocument doc(4000, false);
+            doc.Select(0, 1000);
+            if (!CopyCommand(doc.State(), doc.Clipboard()))
+                std::exit(1);
+            LimitFileSize(3000);
+            doc.Select(0, 3000);
+            const bool copied = CopyCommand(doc.State(), doc.Clipboard());
+            const TCb& cb = doc.Clipboard().Descriptor();
+            const bool kept = !copied && doc.Clipboard().HasData() && cb.Selection.End == 1000 &&
+                              std::filesystem::file_size(cb.FileName) == 2000 && doc.Watcher().messages.size() == 1;
+            std::exit(kept ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 // A take that cannot be inserted stays on disk for the user.
 TEST(FailureDeathTest, FailedRecordingInsertKeepsTheTake) {
     EXPECT_EXIT(
