@@ -116,60 +116,131 @@ void InverseSmallStages(float* re, float* im, int points, const TSmallTwiddles& 
     }
 }
 
-// Decimation in frequency: natural order in, bit-reversed out.
-void ForwardStages(float* __restrict re, float* __restrict im, int points) {
-    const TTwiddles& tw = Twiddles();
-    // From eight points on, the three smallest spans go together at the end.
-    const int smallest = points >= 8 ? 16 : 2;
-    for (int len = points; len >= smallest; len /= 2) {
-        const int half = len / 2;
-        const float* wr = tw.re.data() + half;
-        const float* wi = tw.im.data() + half;
-        for (int start = 0; start < points; start += len) {
-            float* ar = re + start;
-            float* ai = im + start;
-            float* br = ar + half;
-            float* bi = ai + half;
-            for (int j = 0; j < half; ++j) {
-                const float xr = ar[j], xi = ai[j], yr = br[j], yi = bi[j];
-                const float dr = xr - yr, di = xi - yi;
-                ar[j] = xr + yr;
-                ai[j] = xi + yi;
-                br[j] = dr * wr[j] - di * wi[j];
-                bi[j] = dr * wi[j] + di * wr[j];
-            }
+// One stage of span len, element by element (the vectoriser makes whole vectors of it).
+void ForwardStage(float* __restrict re, float* __restrict im, int points, int len, const TTwiddles& tw) {
+    const int half = len / 2;
+    const float* wr = tw.re.data() + half;
+    const float* wi = tw.im.data() + half;
+    for (int start = 0; start < points; start += len) {
+        float* ar = re + start;
+        float* ai = im + start;
+        float* br = ar + half;
+        float* bi = ai + half;
+        for (int j = 0; j < half; ++j) {
+            const float xr = ar[j], xi = ai[j], yr = br[j], yi = bi[j];
+            const float dr = xr - yr, di = xi - yi;
+            ar[j] = xr + yr;
+            ai[j] = xi + yi;
+            br[j] = dr * wr[j] - di * wi[j];
+            bi[j] = dr * wi[j] + di * wr[j];
         }
     }
-    if (points >= 8)
-        ForwardSmallStages(re, im, points, TSmallTwiddles(tw));
 }
 
-// Decimation in time with the conjugate twiddles: bit-reversed in, natural order out.
-void InverseStages(float* __restrict re, float* __restrict im, int points) {
-    const TTwiddles& tw = Twiddles();
-    // From eight points on, the three smallest spans go together first.
-    if (points >= 8)
-        InverseSmallStages(re, im, points, TSmallTwiddles(tw));
-    for (int len = points >= 8 ? 16 : 2; len <= points; len *= 2) {
-        const int half = len / 2;
-        const float* wr = tw.re.data() + half;
-        const float* wi = tw.im.data() + half;
-        for (int start = 0; start < points; start += len) {
-            float* ar = re + start;
-            float* ai = im + start;
-            float* br = ar + half;
-            float* bi = ai + half;
-            for (int j = 0; j < half; ++j) {
-                const float xr = ar[j], xi = ai[j], yr = br[j], yi = bi[j];
-                const float tr = yr * wr[j] + yi * wi[j];
-                const float ti = yi * wr[j] - yr * wi[j];
-                ar[j] = xr + tr;
-                ai[j] = xi + ti;
-                br[j] = xr - tr;
-                bi[j] = xi - ti;
-            }
+void InverseStage(float* __restrict re, float* __restrict im, int points, int len, const TTwiddles& tw) {
+    const int half = len / 2;
+    const float* wr = tw.re.data() + half;
+    const float* wi = tw.im.data() + half;
+    for (int start = 0; start < points; start += len) {
+        float* ar = re + start;
+        float* ai = im + start;
+        float* br = ar + half;
+        float* bi = ai + half;
+        for (int j = 0; j < half; ++j) {
+            const float xr = ar[j], xi = ai[j], yr = br[j], yi = bi[j];
+            const float tr = yr * wr[j] + yi * wi[j];
+            const float ti = yi * wr[j] - yr * wi[j];
+            ar[j] = xr + tr;
+            ai[j] = xi + ti;
+            br[j] = xr - tr;
+            bi[j] = xi - ti;
         }
     }
+}
+
+// The spans len and len / 2 in one pass (len at least 32): a step holds four pairs of each
+// quarter of a block, and each pair goes through the same two butterflies as stage by
+// stage. Forward runs the span len first, Inverse the span len / 2.
+template <class TButterfly, bool kWideFirst>
+void StagePair(float* re, float* im, int points, int len, const TTwiddles& tw) {
+    const int q = len / 4;
+    const float* wideR = tw.re.data() + 2 * q;
+    const float* wideI = tw.im.data() + 2 * q;
+    const float* narrowR = tw.re.data() + q;
+    const float* narrowI = tw.im.data() + q;
+    for (int start = 0; start < points; start += len)
+        for (int j = 0; j < q; j += 4) {
+            float* r = re + start + j;
+            float* i = im + start + j;
+            __m128 r0 = _mm_loadu_ps(r), r1 = _mm_loadu_ps(r + q), r2 = _mm_loadu_ps(r + 2 * q),
+                   r3 = _mm_loadu_ps(r + 3 * q);
+            __m128 i0 = _mm_loadu_ps(i), i1 = _mm_loadu_ps(i + q), i2 = _mm_loadu_ps(i + 2 * q),
+                   i3 = _mm_loadu_ps(i + 3 * q);
+            const auto wide = [&] {
+                TButterfly::Apply(r0, i0, r2, i2, _mm_loadu_ps(wideR + j), _mm_loadu_ps(wideI + j));
+                TButterfly::Apply(r1, i1, r3, i3, _mm_loadu_ps(wideR + j + q), _mm_loadu_ps(wideI + j + q));
+            };
+            const auto narrow = [&] {
+                const __m128 vr = _mm_loadu_ps(narrowR + j), vi = _mm_loadu_ps(narrowI + j);
+                TButterfly::Apply(r0, i0, r1, i1, vr, vi);
+                TButterfly::Apply(r2, i2, r3, i3, vr, vi);
+            };
+            if constexpr (kWideFirst) {
+                wide();
+                narrow();
+            } else {
+                narrow();
+                wide();
+            }
+            _mm_storeu_ps(r, r0);
+            _mm_storeu_ps(r + q, r1);
+            _mm_storeu_ps(r + 2 * q, r2);
+            _mm_storeu_ps(r + 3 * q, r3);
+            _mm_storeu_ps(i, i0);
+            _mm_storeu_ps(i + q, i1);
+            _mm_storeu_ps(i + 2 * q, i2);
+            _mm_storeu_ps(i + 3 * q, i3);
+        }
+}
+
+// Decimation in frequency: natural order in, bit-reversed out. Spans from the whole
+// down: two at a time while they are 16 or more, the three smallest together.
+void ForwardStages(float* re, float* im, int points) {
+    const TTwiddles& tw = Twiddles();
+    if (points < 8) {
+        for (int len = points; len >= 2; len /= 2)
+            ForwardStage(re, im, points, len, tw);
+        return;
+    }
+    int len = points;
+    for (; len >= 32; len /= 4)
+        StagePair<TForwardButterfly, true>(re, im, points, len, tw);
+    if (len == 16)
+        ForwardStage(re, im, points, 16, tw);
+    ForwardSmallStages(re, im, points, TSmallTwiddles(tw));
+}
+
+// Decimation in time with the conjugate twiddles: bit-reversed in, natural order out. The
+// same spans the other way round.
+void InverseStages(float* re, float* im, int points) {
+    const TTwiddles& tw = Twiddles();
+    if (points < 8) {
+        for (int len = 2; len <= points; len *= 2)
+            InverseStage(re, im, points, len, tw);
+        return;
+    }
+    InverseSmallStages(re, im, points, TSmallTwiddles(tw));
+    // An odd number of spans from 16 up leaves 16 on its own.
+    int spans = 0;
+    for (int len = 16; len <= points; len *= 2)
+        ++spans;
+    int len = 16;
+    if (spans % 2 == 1) {
+        InverseStage(re, im, points, 16, tw);
+        len = 32;
+    }
+    for (; len < points; len *= 4)
+        StagePair<TInverseButterfly, false>(re, im, points, 2 * len, tw);
 }
 
 } // namespace
