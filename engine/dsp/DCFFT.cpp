@@ -36,27 +36,27 @@ const TTwiddles& Twiddles() {
 // than they gave: the code around, the library's sine and arc tangent among it, then
 // runs slower.)
 
-// One radix-2 step on four pairs at once: a' = a + b, b' = (a - b) w.
+// One radix-2 step, a' = a + b, b' = (a - b) w, on one pair (float) or four (__m128,
+// whose operators work lane by lane).
 struct TForwardButterfly {
-    static void Apply(__m128& ar, __m128& ai, __m128& br, __m128& bi, __m128 wr, __m128 wi) {
-        const __m128 dr = _mm_sub_ps(ar, br), di = _mm_sub_ps(ai, bi);
-        ar = _mm_add_ps(ar, br);
-        ai = _mm_add_ps(ai, bi);
-        br = _mm_sub_ps(_mm_mul_ps(dr, wr), _mm_mul_ps(di, wi));
-        bi = _mm_add_ps(_mm_mul_ps(dr, wi), _mm_mul_ps(di, wr));
+    template <class T> static void Apply(T& ar, T& ai, T& br, T& bi, T wr, T wi) {
+        const T dr = ar - br, di = ai - bi;
+        ar = ar + br;
+        ai = ai + bi;
+        br = dr * wr - di * wi;
+        bi = dr * wi + di * wr;
     }
 };
 
-// One radix-2 step on four pairs at once with the conjugate twiddle: t = b conj(w),
-// a' = a + t, b' = a - t.
+// One radix-2 step with the conjugate twiddle: t = b conj(w), a' = a + t, b' = a - t.
 struct TInverseButterfly {
-    static void Apply(__m128& ar, __m128& ai, __m128& br, __m128& bi, __m128 wr, __m128 wi) {
-        const __m128 tr = _mm_add_ps(_mm_mul_ps(br, wr), _mm_mul_ps(bi, wi));
-        const __m128 ti = _mm_sub_ps(_mm_mul_ps(bi, wr), _mm_mul_ps(br, wi));
-        br = _mm_sub_ps(ar, tr);
-        bi = _mm_sub_ps(ai, ti);
-        ar = _mm_add_ps(ar, tr);
-        ai = _mm_add_ps(ai, ti);
+    template <class T> static void Apply(T& ar, T& ai, T& br, T& bi, T wr, T wi) {
+        const T tr = br * wr + bi * wi;
+        const T ti = bi * wr - br * wi;
+        br = ar - tr;
+        bi = ai - ti;
+        ar = ar + tr;
+        ai = ai + ti;
     }
 };
 
@@ -116,8 +116,9 @@ void InverseSmallStages(float* re, float* im, int points, const TSmallTwiddles& 
     }
 }
 
-// One stage of span len, element by element (the vectoriser makes whole vectors of it).
-void ForwardStage(float* __restrict re, float* __restrict im, int points, int len, const TTwiddles& tw) {
+// One stage of span len, pair by pair (the vectoriser makes whole vectors of it).
+template <class TButterfly>
+void Stage(float* __restrict re, float* __restrict im, int points, int len, const TTwiddles& tw) {
     const int half = len / 2;
     const float* wr = tw.re.data() + half;
     const float* wi = tw.im.data() + half;
@@ -126,35 +127,8 @@ void ForwardStage(float* __restrict re, float* __restrict im, int points, int le
         float* ai = im + start;
         float* br = ar + half;
         float* bi = ai + half;
-        for (int j = 0; j < half; ++j) {
-            const float xr = ar[j], xi = ai[j], yr = br[j], yi = bi[j];
-            const float dr = xr - yr, di = xi - yi;
-            ar[j] = xr + yr;
-            ai[j] = xi + yi;
-            br[j] = dr * wr[j] - di * wi[j];
-            bi[j] = dr * wi[j] + di * wr[j];
-        }
-    }
-}
-
-void InverseStage(float* __restrict re, float* __restrict im, int points, int len, const TTwiddles& tw) {
-    const int half = len / 2;
-    const float* wr = tw.re.data() + half;
-    const float* wi = tw.im.data() + half;
-    for (int start = 0; start < points; start += len) {
-        float* ar = re + start;
-        float* ai = im + start;
-        float* br = ar + half;
-        float* bi = ai + half;
-        for (int j = 0; j < half; ++j) {
-            const float xr = ar[j], xi = ai[j], yr = br[j], yi = bi[j];
-            const float tr = yr * wr[j] + yi * wi[j];
-            const float ti = yi * wr[j] - yr * wi[j];
-            ar[j] = xr + tr;
-            ai[j] = xi + ti;
-            br[j] = xr - tr;
-            bi[j] = xi - ti;
-        }
+        for (int j = 0; j < half; ++j)
+            TButterfly::Apply(ar[j], ai[j], br[j], bi[j], wr[j], wi[j]);
     }
 }
 
@@ -209,14 +183,14 @@ void ForwardStages(float* re, float* im, int points) {
     const TTwiddles& tw = Twiddles();
     if (points < 8) {
         for (int len = points; len >= 2; len /= 2)
-            ForwardStage(re, im, points, len, tw);
+            Stage<TForwardButterfly>(re, im, points, len, tw);
         return;
     }
     int len = points;
     for (; len >= 32; len /= 4)
         StagePair<TForwardButterfly, true>(re, im, points, len, tw);
     if (len == 16)
-        ForwardStage(re, im, points, 16, tw);
+        Stage<TForwardButterfly>(re, im, points, 16, tw);
     ForwardSmallStages(re, im, points, TSmallTwiddles(tw));
 }
 
@@ -226,7 +200,7 @@ void InverseStages(float* re, float* im, int points) {
     const TTwiddles& tw = Twiddles();
     if (points < 8) {
         for (int len = 2; len <= points; len *= 2)
-            InverseStage(re, im, points, len, tw);
+            Stage<TInverseButterfly>(re, im, points, len, tw);
         return;
     }
     InverseSmallStages(re, im, points, TSmallTwiddles(tw));
@@ -236,7 +210,7 @@ void InverseStages(float* re, float* im, int points) {
         ++spans;
     int len = 16;
     if (spans % 2 == 1) {
-        InverseStage(re, im, points, 16, tw);
+        Stage<TInverseButterfly>(re, im, points, 16, tw);
         len = 32;
     }
     for (; len < points; len *= 4)
