@@ -27,10 +27,8 @@ public:
             return static_cast<float>(static_cast<long double>(b0_) * x);
         if (type_ > kPeaking)
             return 0;
-        // Low- and high-pass keep b2 equal to b0 and use b0 for the oldest input.
-        const float oldestGain = (type_ == kLowPass || type_ == kHighPass) ? b0_ : b2_;
         const float y = static_cast<float>(static_cast<long double>(b0_) * x + static_cast<long double>(b1_) * x1_ +
-                                           static_cast<long double>(oldestGain) * x2_ -
+                                           static_cast<long double>(b2_) * x2_ -
                                            static_cast<long double>(a1_) * y1_ -
                                            static_cast<long double>(a2_) * y2_ - 1e-20L);
         x2_ = x1_;
