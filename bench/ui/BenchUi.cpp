@@ -1,6 +1,7 @@
 // Figures of the editor's windows: a full waveform drawing of a 60-minute stereo
-// document 1,200 pixels wide (goal 30 ms), the samples read when only the cursor or the
-// play line moves (goal 0), and the start to a usable main window (goal 0.5 s).
+// document 1,200 pixels wide (goal 30 ms) for a new zoom level, the same level again and
+// a scrolled view, the samples read when only the cursor or the play line moves (goal 0),
+// and the start to a usable main window (goal 0.5 s).
 #include "engine/document/TtqFileStream.h"
 #include "ui/document/TfmAudio.h"
 #include "ui/document/WaveformRenderer.h"
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -19,6 +21,18 @@ namespace {
 using TClock = std::chrono::steady_clock;
 
 double Ms(TClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct TFigure {
+    double Best = 1e9;
+    double Total = 0;
+    int Runs = 0;
+    void Add(double ms) {
+        Best = std::min(Best, ms);
+        Total += ms;
+        ++Runs;
+    }
+    double Mean() const { return Total / Runs; }
+};
 
 std::filesystem::path MakeStore(const std::filesystem::path& folder, int64_t frames) {
     const auto file = folder / "bench-60min.wfc";
@@ -59,18 +73,37 @@ int main(int argc, char* argv[]) {
     request.ZoomLevel = tq::MaxZoomLevel(frames);
     QImage left(1200, 150, QImage::Format_RGB32);
     QImage right(1200, 150, QImage::Format_RGB32);
-    tq::ui::DrawWaveform(request, left, &right); // warm the page cache of the file
+    tq::ui::DrawWaveform(request, left, &right); // warm the system's cache of the file
+    // Cold: a zoom level drawn for the first time reads every sample anew. Warm: the same
+    // level drawn again (resize, scroll back) takes the sparse samples from the document's
+    // cache. Scroll: the view moved by a tenth reads only the tenth it has not seen.
+    tq::ui::TSampleCache cache;
+    request.Cache = &cache;
     constexpr int kRuns = 10;
-    double best = 1e9;
-    double total = 0;
+    const auto timed = [&](const std::function<void()>& before, int64_t& reads) {
+        TFigure figure;
+        for (int run = 0; run < kRuns; ++run) {
+            before();
+            const auto t0 = TClock::now();
+            reads = tq::ui::DrawWaveform(request, left, &right);
+            figure.Add(Ms(TClock::now() - t0));
+        }
+        return figure;
+    };
     int64_t reads = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        const auto t0 = TClock::now();
-        reads = tq::ui::DrawWaveform(request, left, &right);
-        const double ms = Ms(TClock::now() - t0);
-        best = std::min(best, ms);
-        total += ms;
-    }
+    const TFigure cold = timed([&] { cache.Clear(); }, reads);
+    const TFigure warm = timed([] {}, reads);
+    const int64_t tenth = frames / 10;
+    const TFigure scroll = timed(
+        [&] {
+            cache.Clear();
+            request.ViewStart = 0;
+            request.ViewEnd = frames - tenth;
+            tq::ui::DrawWaveform(request, left, &right);
+            request.ViewStart = tenth;
+            request.ViewEnd = frames;
+        },
+        reads);
 
     // Cursor and play line moves in a document window repaint from the clean pictures.
     tq::ui::TfmAudio* document = window->NewDocument(44100, 2);
@@ -88,9 +121,10 @@ int main(int argc, char* argv[]) {
     const int64_t cursorReads = document->TotalSamplesRead() - before;
 
     std::printf("start to usable main window: %.1f ms (goal <= 500 ms, ratio %.2f)\n", startMs, startMs / 500);
-    std::printf("full redraw, 60 min stereo, 1200 px: best %.2f ms, mean %.2f ms, %lld samples read "
-                "(goal <= 30 ms, ratio %.2f)\n",
-                best, total / kRuns, static_cast<long long>(reads), (total / kRuns) / 30);
+    for (const auto& [name, figure] : {std::pair{"cold", cold}, std::pair{"warm", warm}, std::pair{"scrolled by a tenth", scroll}})
+        std::printf("full redraw, 60 min stereo, 1200 px, %s: best %.2f ms, mean %.2f ms, %lld samples walked "
+                    "(goal <= 30 ms, ratio %.2f)\n",
+                    name, figure.Best, figure.Mean(), static_cast<long long>(reads), figure.Mean() / 30);
     std::printf("samples read by 10 cursor moves: %lld (goal 0)\n", static_cast<long long>(cursorReads));
     window.reset();
     std::filesystem::remove_all(folder);

@@ -1,4 +1,5 @@
 #include "engine/codec/WaveFormat.h"
+#include "engine/edit/EditCommands.h"
 #include "engine/shell/Settings.h"
 #include "ui/codec/TfmFormatChooser.h"
 #include "ui/document/TfmAudio.h"
@@ -22,6 +23,8 @@
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace tq::ui {
 namespace {
@@ -153,6 +156,34 @@ TEST(MainWindow, NewDocumentWindowsStayInsideTheDocumentArea) {
     EXPECT_EQ(tops.size(), 4) << "each new window a step further down";
     EXPECT_FALSE(area->verticalScrollBar()->isVisible());
     EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+}
+
+TEST(MainWindow, AnEditIsDrawnEvenWhereEarlierDrawingsKeptSamples) {
+    test::App();
+    TfmQuill window;
+    window.resize(900, 600);
+    window.show();
+    const int32_t accuracy = Cfg().DisplayAccuracy;
+    Cfg().DisplayAccuracy = 1; // sparse reads from 2^20 frames on, which the window keeps
+    TfmAudio* document = window.NewDocument(8000, 1);
+    ASSERT_NE(document, nullptr);
+    const std::vector<int16_t> loud(1 << 21, 24000);
+    document->Store()->SetPosition(0);
+    document->Store()->Write(loud.data(), static_cast<int64_t>(loud.size() * 2));
+    document->State().RefreshDataInfo();
+    document->State().ZoomOutFull();
+    const auto tracedNearTop = [document] {
+        const QImage& pane = document->CleanPicture(0);
+        const int y = pane.height() / 2 - static_cast<int>(std::nearbyint(24000.0 * pane.height() / 65536));
+        return pane.pixelColor(pane.width() / 3, y) == kWaveColour;
+    };
+    EXPECT_TRUE(tracedNearTop());
+    document->State().SelectAll();
+    ASSERT_TRUE(MuteCommand(document->State()));
+    EXPECT_FALSE(tracedNearTop()) << "the muted samples are read anew";
+    ASSERT_TRUE(document->State().Undo());
+    EXPECT_TRUE(tracedNearTop());
+    Cfg().DisplayAccuracy = accuracy;
 }
 
 TEST(Dialogs, TheFormatChooserKeepsRateAndChannelsAcrossFormats) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 namespace tq::ui {
@@ -69,6 +70,35 @@ TEST(Waveform, ReadsAtMostWidthTimesAccuracyAndNeverPastTheEnd) {
     DrawWaveform(Request(small.get(), 8, 3), wide, nullptr);
     EXPECT_EQ(wide.pixelColor(10, 20), kWaveColour); // sample 1 at x = 10, y = 40 - 20
     EXPECT_EQ(wide.pixelColor(11, 21), kWaveColour); // inside its 4 x 4 square
+}
+
+TEST(Waveform, SparseSamplesComeFromTheCacheUntilItIsCleared) {
+    test::App();
+    test::TTempDir dir;
+    // 2^20 frames at zoom 20 and accuracy 1: the walk reads every 4096th frame, 8 KB apart.
+    const int64_t count = int64_t{1} << 20;
+    auto store = MonoStore(dir / "m.wfc", std::vector<int16_t>(static_cast<size_t>(count), 24000));
+    TWaveformRequest request = Request(store.get(), count, 20);
+    request.Accuracy = 1;
+    TSampleCache cache;
+    request.Cache = &cache;
+    QImage cached(300, 100, QImage::Format_RGB32);
+    QImage direct(300, 100, QImage::Format_RGB32);
+    DrawWaveform(request, cached, nullptr);
+    // The store changes behind the cache's back.
+    store = MonoStore(dir / "m.wfc", std::vector<int16_t>(static_cast<size_t>(count), 0));
+    request.Store = store.get();
+
+    DrawWaveform(request, cached, nullptr);
+    const int loudY = 50 - static_cast<int>(std::nearbyint(24000.0 * 100 / 65536));
+    EXPECT_EQ(cached.pixelColor(150, loudY), kWaveColour) << "kept samples are not read again";
+    cache.Clear();
+    DrawWaveform(request, cached, nullptr);
+    TWaveformRequest uncached = request;
+    uncached.Cache = nullptr;
+    DrawWaveform(uncached, direct, nullptr);
+    EXPECT_NE(cached.pixelColor(150, loudY), kWaveColour);
+    EXPECT_EQ(cached, direct) << "a cache changes nothing that is drawn";
 }
 
 } // namespace

@@ -189,6 +189,7 @@ void TfmAudio::LayOut() {
 
 void TfmAudio::AttachStore(std::unique_ptr<TtqFileStream> store, const TtqAudiodata& data) {
     store_ = std::move(store);
+    sampleCache_.Clear();
     TtqAudiodata bound = data;
     bound.Store = store_.get();
     state_.AttachData(bound);
@@ -210,6 +211,7 @@ void TfmAudio::ReleaseData() {
     none.Store = nullptr;
     state_.AttachData(none);
     store_.reset();
+    sampleCache_.Clear();
     drawn_ = {};
     Redraw(true);
 }
@@ -266,6 +268,7 @@ void TfmAudio::BuildPopups() {
 }
 
 void TfmAudio::ChannelsChanged() {
+    sampleCache_.Clear();
     const TtqAudiodata data = state_.GetData();
     player_.SetChannels(Channels(data));
     player_.SetSampleRate(data.SampleRate);
@@ -275,6 +278,8 @@ void TfmAudio::ChannelsChanged() {
 }
 
 void TfmAudio::BusyChanged(bool busy) {
+    // Steps, undo and redo are the store's only writers: what was read before is void.
+    sampleCache_.Clear();
     if (busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
@@ -335,8 +340,11 @@ void TfmAudio::Redraw(bool force) {
 }
 
 void TfmAudio::DrawPanes() {
-    cleanLeft_ = QImage(pbLWave_->size().expandedTo({1, 1}), QImage::Format_RGB32);
-    cleanRight_ = QImage(pbRWave_->size().expandedTo({1, 1}), QImage::Format_RGB32);
+    // Fresh pictures only when the panes changed size: new memory costs a page fault per
+    // page on its first touch.
+    for (auto [picture, pane] : {std::pair{&cleanLeft_, pbLWave_}, std::pair{&cleanRight_, pbRWave_}})
+        if (picture->size() != pane->size().expandedTo({1, 1}))
+            *picture = QImage(pane->size().expandedTo({1, 1}), QImage::Format_RGB32);
     TWaveformRequest request;
     const TtqAudiodata data = state_.GetData();
     request.Store = data.Store;
@@ -349,6 +357,7 @@ void TfmAudio::DrawPanes() {
     request.Accuracy = std::max(1, Cfg().DisplayAccuracy);
     request.CentreLine = Cfg().ShowCentreLine;
     request.QuarterLines = Cfg().ShowQuarterLines;
+    request.Cache = &sampleCache_;
     samplesRead_ = DrawWaveform(request, cleanLeft_, &cleanRight_);
     totalRead_ += samplesRead_;
     drawn_ = {state_.ViewStart(), state_.ViewEnd(), state_.LevelSteps(), pbLWave_->size()};

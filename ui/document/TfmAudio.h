@@ -3,6 +3,7 @@
 #include "engine/audio/Player.h"
 #include "engine/codec/Codec.h"
 #include "engine/document/DocumentState.h"
+#include "ui/document/WaveformRenderer.h"
 
 #include <QImage>
 #include <QTimer>
@@ -147,6 +148,8 @@ private:
     TPlayer player_;
     QString caption_;
 
+    // Sparse frames read by earlier drawings; cleared whenever the store may change.
+    TSampleCache sampleCache_;
     QImage cleanLeft_;
     QImage cleanRight_;
     TDrawnView drawn_;

@@ -11,30 +11,39 @@ namespace tq::ui {
 namespace {
 
 // Reads quantized samples of both channels; an index at or past the end reads the last
-// sample, because the walk looks one frame beyond the view.
+// sample, because the walk looks one frame beyond the view. Samples a page or more apart
+// go through the document's cache.
 class TSampleReader {
 public:
     TSampleReader(const TWaveformRequest& request, int64_t quantizer)
-        : request_(request), quantizer_(quantizer), last_(std::max<int64_t>(0, request.SampleCount - 1)) {}
+        : request_(request), quantizer_(quantizer), last_(std::max<int64_t>(0, request.SampleCount - 1)),
+          cached_(request.Cache && quantizer * FrameBytes() >= kPageBytes) {}
 
     void Read(int64_t index, int16_t& left, int16_t& right) {
         ++reads_;
         index = std::min(index / quantizer_ * quantizer_, last_);
-        if (request_.Stereo) {
-            const uint32_t frame = request_.Store->ReadSample32(index);
-            left = LeftOf(frame);
-            right = RightOf(frame);
-        } else {
-            left = request_.Store->ReadSample16(index);
-            right = 0;
-        }
+        const uint32_t frame = cached_ && index % quantizer_ == 0
+                                   ? request_.Cache->Frame(index, quantizer_, request_.SampleCount,
+                                                           [&] { return StoreFrame(index); })
+                                   : StoreFrame(index);
+        left = static_cast<int16_t>(frame & 0xFFFF);
+        right = request_.Stereo ? static_cast<int16_t>(frame >> 16) : int16_t{0};
     }
     int64_t Reads() const { return reads_; }
 
 private:
+    static constexpr int64_t kPageBytes = 4096;
+
+    int64_t FrameBytes() const { return request_.Stereo ? 4 : 2; }
+    uint32_t StoreFrame(int64_t index) const {
+        return request_.Stereo ? request_.Store->ReadSample32(index)
+                               : static_cast<uint16_t>(request_.Store->ReadSample16(index));
+    }
+
     const TWaveformRequest& request_;
     int64_t quantizer_;
     int64_t last_;
+    bool cached_;
     int64_t reads_ = 0;
 };
 
@@ -104,6 +113,19 @@ int64_t Quantizer(const TWaveformRequest& request) {
 }
 
 } // namespace
+
+void TSampleCache::Clear() {
+    quantizer_ = 0;
+    frames_.clear();
+    held_.clear();
+}
+
+void TSampleCache::Reset(int64_t quantizer, int64_t sampleCount) {
+    quantizer_ = quantizer;
+    const auto count = static_cast<size_t>(sampleCount / quantizer + 1);
+    frames_.assign(count, 0);
+    held_.assign(count, false);
+}
 
 int64_t DrawWaveform(const TWaveformRequest& request, QImage& left, QImage* right) {
     std::vector<QImage*> images = {&left};

@@ -2,13 +2,43 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace tq {
 class TtqFileStream;
 }
 
 namespace tq::ui {
+
+// Frames of one store at the multiples of a quantizer, kept between drawings. When those
+// lie a page or more apart every one of them costs a file read of its own, and a
+// zoomed-out view of an hour needs some twenty thousand; with this cache a redraw of the
+// same zoom level (scrolling, resizing, the play line's scrolling) reads only what it
+// has not read before. Whoever changes the store must clear it.
+class TSampleCache {
+public:
+    void Clear();
+    // The frame at index, a multiple of quantizer; read() supplies it the first time.
+    template <typename TRead> uint32_t Frame(int64_t index, int64_t quantizer, int64_t sampleCount, TRead read) {
+        const auto slot = static_cast<size_t>(index / quantizer);
+        if (quantizer != quantizer_ || slot >= frames_.size())
+            Reset(quantizer, std::max(sampleCount, index + 1));
+        if (!held_[slot]) {
+            frames_[slot] = read();
+            held_[slot] = true;
+        }
+        return frames_[slot];
+    }
+
+private:
+    void Reset(int64_t quantizer, int64_t sampleCount);
+
+    int64_t quantizer_ = 0;
+    std::vector<uint32_t> frames_;
+    std::vector<bool> held_;
+};
 
 // What one full drawing of the panes needs.
 struct TWaveformRequest {
@@ -22,6 +52,8 @@ struct TWaveformRequest {
     int Accuracy = 32;
     bool CentreLine = true;
     bool QuarterLines = true;
+    // The document's cache of sparse frames; none reads every frame from the store.
+    TSampleCache* Cache = nullptr;
 };
 
 // Draws the waveform of the view into the pane pictures (right only for stereo), which
