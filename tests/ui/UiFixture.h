@@ -64,9 +64,11 @@ inline QApplication& App() {
     static char* argv[] = {name, nullptr};
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-    static QApplication app(argc, argv);
+    // Never destroyed: QTest's input devices are freed at exit on their own, and an
+    // application destroyed after them would free them a second time.
+    static QApplication* app = new QApplication(argc, argv);
     static TAnsweringMachine unattended;
-    return app;
+    return *app;
 }
 
 } // namespace tq::test
