@@ -225,25 +225,27 @@ void TDocumentState::AfterDelete() {
     const int64_t a = sel_.Start;
     const int64_t b = sel_.End;
     const int64_t removed = b - a;
+    // The rules look at the view as it was before the store shrank; RefreshDataInfo
+    // would already have clamped it to the new length.
+    const int64_t s = viewStart_;
+    const int64_t e = viewEnd_;
     RefreshDataInfo();
     const int64_t total = sampleCount_;
-    int64_t s = viewStart_;
-    int64_t e = viewEnd_;
-    // In this order, each rule seeing what the ones before it did.
-    if (a >= s && e >= b)
-        e -= removed;
-    if (a < s && e < b) {
-        s = 0;
-        e = total;
+    // The four cases exclude each other: a range inside the view only shortens it, even
+    // when the shortened end then lies before the range's old end.
+    if (a >= s && e >= b) {
+        viewStart_ = s;
+        viewEnd_ = e - removed;
+    } else if (a < s && e < b) {
+        viewStart_ = 0;
+        viewEnd_ = total;
+    } else if (a >= s && b >= e) {
+        viewStart_ = s;
+        viewEnd_ = std::min(a, total);
+    } else {
+        viewStart_ = std::max<int64_t>(0, s - removed);
+        viewEnd_ = std::min(e - removed, total);
     }
-    if (a >= s && b >= e)
-        e = std::min(a, total);
-    if (a < s && e >= b) {
-        s = std::max<int64_t>(0, s - removed);
-        e = std::min(e - removed, total);
-    }
-    viewStart_ = s;
-    viewEnd_ = e;
     zoomLevel_ = ZoomFromLength(ViewLength());
     cursor_ = std::clamp<int64_t>(a, 0, total);
     ClearSelection();

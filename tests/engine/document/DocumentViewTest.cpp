@@ -156,7 +156,8 @@ TEST_P(DeleteView, FollowsTheRemovedRange) {
 
 INSTANTIATE_TEST_SUITE_P(Rules, DeleteView,
                          testing::Values(TDeleteViewCase{2000, 3000, 1000, 5000, 1000, 4000}, // inside the view
-                                         TDeleteViewCase{500, 6000, 1000, 5000, 0, 500},    // covers the view
+                                         TDeleteViewCase{500, 6000, 1000, 5000, 0, 4500},   // covers the view
+                                         TDeleteViewCase{4000, 7000, 0, 10'000, 0, 7000},   // inside a whole view
                                          TDeleteViewCase{4000, 6000, 1000, 5000, 1000, 4000}, // past its end
                                          TDeleteViewCase{100, 600, 1000, 5000, 500, 4500},    // before it
                                          TDeleteViewCase{0, 9990, 0, 10'000, 0, 10}));        // almost all
