@@ -62,6 +62,16 @@ public:
     // The chooser's pick for WAVE saves: written as chosen.
     void ChooseWaveFormat(const TdeWaveFormat& format);
 
+    // What a Save as dialog may change before anything is written; a cancelled or failed
+    // Save as puts it back, so a later Save writes what it wrote before.
+    struct TSaveChoice {
+        TCodecType Type;
+        TdeWaveFormat WaveFormat;
+        bool WaveFormatChosen;
+    };
+    TSaveChoice SaveChoice() const { return {CodecType, writeConverter.FormatOut, formatChosen_}; }
+    void RestoreSaveChoice(const TSaveChoice& choice);
+
     // A new, empty document of channels and rate, 16-bit PCM.
     TtqAudiodata NewDocument(int channels, uint32_t rate);
 

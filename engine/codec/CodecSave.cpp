@@ -63,6 +63,12 @@ void Tcodec::ChooseWaveFormat(const TdeWaveFormat& format) {
     formatChosen_ = true;
 }
 
+void Tcodec::RestoreSaveChoice(const TSaveChoice& choice) {
+    CodecType = choice.Type;
+    writeConverter.FormatOut = choice.WaveFormat;
+    formatChosen_ = choice.WaveFormatChosen;
+}
+
 // The format a WAVE save writes: the chooser's pick as chosen; a kept PCM source as
 // 16-bit PCM; any other kept source in its own encoding, adapted to the document's
 // channels and rate (or 16-bit PCM when the encoding cannot take them).

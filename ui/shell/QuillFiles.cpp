@@ -183,12 +183,12 @@ bool TfmQuill::FileSaveAs(TfmAudio* document) {
     Tcodec* codec = document->Codec();
     if (!codec)
         return false;
-    // The dialog switches the type as the user browses; anything but a written file
-    // leaves the type the document had, so a later Save writes what it wrote before.
-    const TCodecType startType = codec->CodecType;
+    // The dialog switches the type and, through Options, the WAVE format as the user
+    // browses; anything but a written file leaves both as the document had them.
+    const Tcodec::TSaveChoice start = codec->SaveChoice();
     const QString target = ChooseSaveTarget(*document);
     if (target.isEmpty()) {
-        codec->CodecType = startType;
+        codec->RestoreSaveChoice(start);
         return false;
     }
     document->StopPlay();
@@ -196,7 +196,7 @@ bool TfmQuill::FileSaveAs(TfmAudio* document) {
     codec->FileName = target.toStdString();
     if (!WriteDocument(*document)) {
         codec->FileName = previousName;
-        codec->CodecType = startType;
+        codec->RestoreSaveChoice(start);
         return false;
     }
     ReloadAfterSave(*document, target);

@@ -233,6 +233,23 @@ TEST_F(CodecModule, AFailedOrCancelledSaveLeavesTheExistingFileAlone) {
     }
 }
 
+// A Save as that is cancelled after Options picked a format puts the pick back: the
+// next Save writes what the document wrote before.
+TEST_F(CodecModule, ARestoredSaveChoiceForgetsWhatWasPickedMeanwhile) {
+    WritePcm16(dir_ / "source.wav", 1, 8000, TestSignal(1, 800));
+    TOpened opened(temp_);
+    opened.Load(dir_ / "source.wav");
+    const Tcodec::TSaveChoice start = opened.Codec.SaveChoice();
+    opened.Codec.ChooseWaveFormat(*FindWritableFormat("alaw")->Build(1, 8000));
+    opened.Codec.CodecType = TCodecType::ctMP3;
+    opened.Codec.RestoreSaveChoice(start);
+    EXPECT_EQ(opened.Codec.CodecType, start.Type);
+    opened.Codec.FileName = dir_ / "saved.wav";
+    TNoProgress none;
+    ASSERT_TRUE(opened.Codec.SaveFile(opened.Data, none));
+    EXPECT_EQ(std::filesystem::file_size(dir_ / "saved.wav"), 44u + 1600u) << "16-bit PCM, not A-law";
+}
+
 TEST_F(CodecModule, ASaveReplacesTheFileKeepingItsPermissions) {
     WritePcm16(dir_ / "source.wav", 1, 8000, TestSignal(1, 800));
     const auto target = dir_ / "target.wav";
