@@ -2,6 +2,7 @@
 
 #include "engine/codec/WaveFormat.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -90,6 +91,40 @@ inline void Append16(std::vector<uint8_t>& out, int16_t value) {
     out.push_back(static_cast<uint8_t>(value & 0xFF));
     out.push_back(static_cast<uint8_t>((static_cast<uint16_t>(value) >> 8) & 0xFF));
 }
+
+// Block codecs that treat the last, short block like a whole one.
+class TEachBlockConverter : public TFramedConverter {
+protected:
+    using TFramedConverter::TFramedConverter;
+    virtual void ConvertOne(const uint8_t* data, size_t size, std::vector<uint8_t>& out) = 0;
+    void ConvertBlocks(const uint8_t* data, size_t count, std::vector<uint8_t>& out) final {
+        for (size_t i = 0; i < count; ++i, data += InputBlock())
+            ConvertOne(data, InputBlock(), out);
+    }
+    void ConvertTail(const uint8_t* data, size_t size, std::vector<uint8_t>& out) final { ConvertOne(data, size, out); }
+};
+
+// Encoders of fixed blocks: inputValues 16-bit values become outputBlock bytes; the last
+// partial block is padded with silence rather than dropped.
+class TBlockEncoder : public TEachBlockConverter {
+protected:
+    TBlockEncoder(size_t inputValues, size_t outputBlock)
+        : TEachBlockConverter(inputValues * 2), values_(inputValues), outputBlock_(outputBlock) {}
+    virtual void EncodeBlock(const int16_t* values, uint8_t* block) = 0;
+
+private:
+    void ConvertOne(const uint8_t* data, size_t size, std::vector<uint8_t>& out) final {
+        std::fill(values_.begin(), values_.end(), 0);
+        for (size_t i = 0; i < size / 2; ++i)
+            values_[i] = Read16(data + 2 * i);
+        const size_t start = out.size();
+        out.resize(start + outputBlock_);
+        EncodeBlock(values_.data(), out.data() + start);
+    }
+
+    std::vector<int16_t> values_;
+    size_t outputBlock_;
+};
 
 // Rates the formats are offered at; any rate within the limits opens.
 inline constexpr uint32_t kMinRate = 1;

@@ -66,29 +66,15 @@ private:
     TGsmCodec codec_;
 };
 
-class TGsmEncoder final : public TFramedConverter {
+class TGsmEncoder final : public TBlockEncoder {
 public:
-    TGsmEncoder() : TFramedConverter(kGsmSamplesPerBlock * 2) {}
+    TGsmEncoder() : TBlockEncoder(kGsmSamplesPerBlock, kGsmBlockAlign) {}
 
 protected:
     void Restart() override { codec_.Restart(); }
-    void ConvertBlocks(const uint8_t* data, size_t count, std::vector<uint8_t>& out) override {
-        for (size_t i = 0; i < count; ++i, data += InputBlock())
-            Encode(data, InputBlock(), out);
-    }
-    // The last partial block is padded with silence rather than dropped.
-    void ConvertTail(const uint8_t* data, size_t size, std::vector<uint8_t>& out) override { Encode(data, size, out); }
+    void EncodeBlock(const int16_t* samples, uint8_t* block) override { codec_.EncodeBlock(samples, block); }
 
 private:
-    void Encode(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
-        int16_t samples[kGsmSamplesPerBlock] = {};
-        for (size_t i = 0; i < size / 2; ++i)
-            samples[i] = Read16(data + 2 * i);
-        const size_t start = out.size();
-        out.resize(start + kGsmBlockAlign);
-        codec_.EncodeBlock(samples, out.data() + start);
-    }
-
     TGsmCodec codec_;
 };
 

@@ -63,21 +63,14 @@ struct TImaState {
 
 int HeaderBytes(int channels) { return 4 * channels; }
 
-class TImaDecoder final : public TFramedConverter {
+class TImaDecoder final : public TEachBlockConverter {
 public:
     TImaDecoder(int channels, int blockAlign, int samplesPerBlock)
-        : TFramedConverter(static_cast<size_t>(blockAlign)), channels_(channels), samplesPerBlock_(samplesPerBlock),
-          frames_(static_cast<size_t>(samplesPerBlock * channels)) {}
-
-protected:
-    void ConvertBlocks(const uint8_t* data, size_t count, std::vector<uint8_t>& out) override {
-        for (size_t i = 0; i < count; ++i, data += InputBlock())
-            Decode(data, InputBlock(), out);
-    }
-    void ConvertTail(const uint8_t* data, size_t size, std::vector<uint8_t>& out) override { Decode(data, size, out); }
+        : TEachBlockConverter(static_cast<size_t>(blockAlign)), channels_(channels),
+          samplesPerBlock_(samplesPerBlock), frames_(static_cast<size_t>(samplesPerBlock * channels)) {}
 
 private:
-    void Decode(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+    void ConvertOne(const uint8_t* data, size_t size, std::vector<uint8_t>& out) override {
         const size_t frames = DecodeImaBlock(data, size, channels_, samplesPerBlock_, frames_.data());
         AppendSamples(out, frames_.data(), frames * static_cast<size_t>(channels_));
     }
@@ -87,38 +80,23 @@ private:
     std::vector<int16_t> frames_;
 };
 
-class TImaEncoder final : public TFramedConverter {
+class TImaEncoder final : public TBlockEncoder {
 public:
     TImaEncoder(int channels, int blockAlign, int samplesPerBlock)
-        : TFramedConverter(static_cast<size_t>(samplesPerBlock * channels * 2)), channels_(channels),
-          blockAlign_(blockAlign), samplesPerBlock_(samplesPerBlock),
-          frames_(static_cast<size_t>(samplesPerBlock * channels)) {
+        : TBlockEncoder(static_cast<size_t>(samplesPerBlock * channels), static_cast<size_t>(blockAlign)),
+          channels_(channels), samplesPerBlock_(samplesPerBlock) {
         Restart();
     }
 
 protected:
     void Restart() override { stepIndex_.assign(static_cast<size_t>(channels_), 0); }
-    void ConvertBlocks(const uint8_t* data, size_t count, std::vector<uint8_t>& out) override {
-        for (size_t i = 0; i < count; ++i, data += InputBlock())
-            Encode(data, InputBlock(), out);
+    void EncodeBlock(const int16_t* frames, uint8_t* block) override {
+        EncodeImaBlock(frames, channels_, samplesPerBlock_, stepIndex_.data(), block);
     }
-    // The last partial block is padded with silence rather than dropped.
-    void ConvertTail(const uint8_t* data, size_t size, std::vector<uint8_t>& out) override { Encode(data, size, out); }
 
 private:
-    void Encode(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
-        std::fill(frames_.begin(), frames_.end(), 0);
-        for (size_t i = 0; i < size / 2; ++i)
-            frames_[i] = Read16(data + 2 * i);
-        const size_t start = out.size();
-        out.resize(start + static_cast<size_t>(blockAlign_));
-        EncodeImaBlock(frames_.data(), channels_, samplesPerBlock_, stepIndex_.data(), out.data() + start);
-    }
-
     int channels_;
-    int blockAlign_;
     int samplesPerBlock_;
-    std::vector<int16_t> frames_;
     std::vector<int> stepIndex_;
 };
 

@@ -81,23 +81,19 @@ std::vector<TMsAdpcmCoefficient> CoefficientsOf(const TdeWaveFormat& format) {
     return coefficients;
 }
 
-class TMsAdpcmDecoder final : public TFramedConverter {
-public:
-    TMsAdpcmDecoder(const TdeWaveFormat& format)
-        : TFramedConverter(format.BlockAlign()), channels_(format.Channels()),
-          samplesPerBlock_(MsAdpcmSamplesPerBlock(format.Channels(), format.BlockAlign())),
-          coefficients_(format.IsExtensible() ? StandardMsAdpcmCoefficients() : CoefficientsOf(format)),
-          frames_(static_cast<size_t>(samplesPerBlock_ * channels_)) {}
+std::vector<TMsAdpcmCoefficient> CoefficientsFor(const TdeWaveFormat& format) {
+    return format.IsExtensible() ? StandardMsAdpcmCoefficients() : CoefficientsOf(format);
+}
 
-protected:
-    void ConvertBlocks(const uint8_t* data, size_t count, std::vector<uint8_t>& out) override {
-        for (size_t i = 0; i < count; ++i, data += InputBlock())
-            Decode(data, InputBlock(), out);
-    }
-    void ConvertTail(const uint8_t* data, size_t size, std::vector<uint8_t>& out) override { Decode(data, size, out); }
+class TMsAdpcmDecoder final : public TEachBlockConverter {
+public:
+    explicit TMsAdpcmDecoder(const TdeWaveFormat& format)
+        : TEachBlockConverter(format.BlockAlign()), channels_(format.Channels()),
+          samplesPerBlock_(MsAdpcmSamplesPerBlock(format.Channels(), format.BlockAlign())),
+          coefficients_(CoefficientsFor(format)), frames_(static_cast<size_t>(samplesPerBlock_ * channels_)) {}
 
 private:
-    void Decode(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+    void ConvertOne(const uint8_t* data, size_t size, std::vector<uint8_t>& out) override {
         const size_t frames = DecodeMsAdpcmBlock(data, size, channels_, samplesPerBlock_, coefficients_, frames_.data());
         AppendSamples(out, frames_.data(), frames * static_cast<size_t>(channels_));
     }
@@ -108,39 +104,24 @@ private:
     std::vector<int16_t> frames_;
 };
 
-class TMsAdpcmEncoder final : public TFramedConverter {
+class TMsAdpcmEncoder final : public TBlockEncoder {
 public:
-    TMsAdpcmEncoder(const TdeWaveFormat& format)
-        : TFramedConverter(
-              static_cast<size_t>(MsAdpcmSamplesPerBlock(format.Channels(), format.BlockAlign()) * format.Channels() * 2)),
-          channels_(format.Channels()), blockAlign_(format.BlockAlign()),
-          samplesPerBlock_(MsAdpcmSamplesPerBlock(format.Channels(), format.BlockAlign())),
-          coefficients_(format.IsExtensible() ? StandardMsAdpcmCoefficients() : CoefficientsOf(format)),
-          frames_(static_cast<size_t>(samplesPerBlock_ * channels_)) {}
+    explicit TMsAdpcmEncoder(const TdeWaveFormat& format)
+        : TBlockEncoder(
+              static_cast<size_t>(MsAdpcmSamplesPerBlock(format.Channels(), format.BlockAlign()) * format.Channels()),
+              format.BlockAlign()),
+          channels_(format.Channels()), samplesPerBlock_(MsAdpcmSamplesPerBlock(format.Channels(), format.BlockAlign())),
+          coefficients_(CoefficientsFor(format)) {}
 
 protected:
-    void ConvertBlocks(const uint8_t* data, size_t count, std::vector<uint8_t>& out) override {
-        for (size_t i = 0; i < count; ++i, data += InputBlock())
-            Encode(data, InputBlock(), out);
+    void EncodeBlock(const int16_t* frames, uint8_t* block) override {
+        EncodeMsAdpcmBlock(frames, channels_, samplesPerBlock_, coefficients_, block);
     }
-    // The last partial block is padded with silence rather than dropped.
-    void ConvertTail(const uint8_t* data, size_t size, std::vector<uint8_t>& out) override { Encode(data, size, out); }
 
 private:
-    void Encode(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
-        std::fill(frames_.begin(), frames_.end(), 0);
-        for (size_t i = 0; i < size / 2; ++i)
-            frames_[i] = Read16(data + 2 * i);
-        const size_t start = out.size();
-        out.resize(start + static_cast<size_t>(blockAlign_));
-        EncodeMsAdpcmBlock(frames_.data(), channels_, samplesPerBlock_, coefficients_, out.data() + start);
-    }
-
     int channels_;
-    int blockAlign_;
     int samplesPerBlock_;
     std::vector<TMsAdpcmCoefficient> coefficients_;
-    std::vector<int16_t> frames_;
 };
 
 class TMsAdpcmEncoding final : public TEncoding {
