@@ -2,32 +2,19 @@
 
 #include "engine/diagnostics/EventLog.h"
 
-#include <QHBoxLayout>
+#include "ui/diagnostics/MemoWindow.h"
+
 #include <QMetaObject>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace tq::ui {
 
 TfmLog::TfmLog(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
-    setObjectName("fmLog");
-    setWindowTitle("Log");
-    memo_ = new QPlainTextEdit;
-    memo_->setReadOnly(true);
-    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    auto* clear = new QPushButton("Clear");
+    QPushButton* clear = nullptr;
+    memo_ = BuildMemoWindow(*this, "fmLog", "Log", clear);
     connect(clear, &QPushButton::clicked, this, [this] {
         EventLog().Clear();
         memo_->clear();
     });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(clear);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(memo_);
-    layout->addLayout(buttons);
-    resize(420, 300);
     for (const auto& line : EventLog().Lines())
         memo_->appendPlainText(QString::fromStdString(line));
     // Lines may come from any thread; the memo is filled on this one.

@@ -2,28 +2,14 @@
 
 #include "engine/diagnostics/Trace.h"
 
-#include <QHBoxLayout>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include "ui/diagnostics/MemoWindow.h"
 
 namespace tq::ui {
 
 TfmTrace::TfmTrace(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
-    setObjectName("fmTrace");
-    setWindowTitle("fmTrace");
-    memo_ = new QPlainTextEdit;
-    memo_->setReadOnly(true);
-    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    auto* clear = new QPushButton("Clear");
+    QPushButton* clear = nullptr;
+    memo_ = BuildMemoWindow(*this, "fmTrace", "fmTrace", clear);
     connect(clear, &QPushButton::clicked, memo_, &QPlainTextEdit::clear);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(clear);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(memo_);
-    layout->addLayout(buttons);
-    resize(420, 300);
 }
 
 void TfmTrace::ShowTail() {
