@@ -3,6 +3,7 @@
 #include "engine/shell/Errors.h"
 
 #include <algorithm>
+#include <chrono>
 #include <portaudio.h>
 
 namespace tq {
@@ -10,6 +11,10 @@ namespace {
 
 void RaiseOutputError(PaError error) {
     throw TError(TErrorKind::Io, std::string("Audio output error: ") + Pa_GetErrorText(error));
+}
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 } // namespace
@@ -71,11 +76,9 @@ void TPlayer::Play(int64_t startFrame, int64_t endFrame) {
         RaiseOutputError(error);
     stream_ = stream;
     Pa_SetStreamFinishedCallback(stream, &TPlayer::Finished);
-    const PaStreamInfo* info = Pa_GetStreamInfo(stream);
-    outputLatency_ = info ? info->outputLatency : 0.0;
 
     endFrame_ = endFrame;
-    startFrame_ = startFrame;
+    timeline_.Reset(startFrame, sampleRate_);
     readFrame_ = startFrame;
     jumpFrames_ = 0;
     paused_ = false;
@@ -117,10 +120,7 @@ TPlayerStatus TPlayer::Status() const {
     return paused_ ? TPlayerStatus::Paused : TPlayerStatus::Playing;
 }
 
-int64_t TPlayer::Position() const {
-    const int64_t held = static_cast<int64_t>(outputLatency_ * sampleRate_);
-    return std::max(startFrame_.load(), readFrame_.load() - held);
-}
+int64_t TPlayer::Position() const { return timeline_.FrameAt(SteadySeconds()); }
 
 TPeaks TPlayer::Peaks() const { return {leftPeak_.load(), rightPeak_.load()}; }
 
@@ -167,10 +167,14 @@ void TPlayer::CloseStream(bool drain) {
     running_ = false;
 }
 
-int TPlayer::Callback(const void*, void* output, unsigned long frames, const void*, unsigned long statusFlags,
-                      void* self) {
-    return static_cast<TPlayer*>(self)->Fill(static_cast<int16_t*>(output), frames,
-                                             (statusFlags & paOutputUnderflow) != 0);
+int TPlayer::Callback(const void*, void* output, unsigned long frames, const void* timeInfo,
+                      unsigned long statusFlags, void* self) {
+    auto* player = static_cast<TPlayer*>(self);
+    if (statusFlags & paOutputUnderflow)
+        player->Queue({TPlayerEventKind::Underrun, {}});
+    const auto* time = static_cast<const PaStreamCallbackTimeInfo*>(timeInfo);
+    const double heardIn = std::max(0.0, time->outputBufferDacTime - time->currentTime);
+    return player->Fill(static_cast<int16_t*>(output), static_cast<int64_t>(frames), heardIn);
 }
 
 void TPlayer::Finished(void* self) {
@@ -180,43 +184,52 @@ void TPlayer::Finished(void* self) {
         player->Queue({TPlayerEventKind::Done, {}});
 }
 
-int TPlayer::Fill(int16_t* output, unsigned long frames, bool underflow) {
-    if (underflow)
-        Queue({TPlayerEventKind::Underrun, {}});
-    const size_t values = static_cast<size_t>(frames) * static_cast<size_t>(channels_);
-    std::fill(output, output + values, 0);
-    if (paused_)
-        return paContinue;
+int64_t TPlayer::RangeEnd() const {
+    const int64_t storeFrames = source_->Size() / (channels_ * 2);
+    return endFrame_ < 0 ? storeFrames : std::min(endFrame_, storeFrames);
+}
 
-    const int frameBytes = channels_ * 2;
-    const int64_t storeFrames = source_->Size() / frameBytes;
-    const int64_t end = endFrame_ < 0 ? storeFrames : std::min(endFrame_, storeFrames);
-    int64_t position = readFrame_ + jumpFrames_.exchange(0);
-    position = std::clamp<int64_t>(position, 0, end);
-    const int64_t count = std::min<int64_t>(static_cast<int64_t>(frames), end - position);
-    if (count > 0) {
-        try {
-            source_->SetPosition(position * frameBytes);
-            source_->ReadBuffer(output, count * frameBytes);
-        } catch (const std::exception& error) {
-            stopping_ = true;
-            Queue({TPlayerEventKind::Error, error.what()});
+int TPlayer::Fill(int16_t* output, int64_t frames, double heardIn) {
+    std::fill(output, output + frames * channels_, 0);
+    const double now = SteadySeconds();
+    const int64_t end = RangeEnd();
+    int64_t position = readFrame_;
+    int64_t count = 0;
+    if (!paused_) {
+        position = std::clamp<int64_t>(position + jumpFrames_.exchange(0), 0, end);
+        count = std::min(frames, end - position);
+        if (count > 0 && !ReadBlock(output, position, count))
             return paAbort;
-        }
-        const TPeaks peaks = MeasurePeaks(output, count, channels_, focus_);
-        leftPeak_ = peaks.Left;
-        rightPeak_ = peaks.Right;
-        const float volume = volume_;
-        const TBalanceGains gains = channels_ == 2 ? BalanceGains(BalanceForFocus(focus_)) : TBalanceGains{};
-        for (int64_t i = 0; i < count; ++i)
-            for (int c = 0; c < channels_; ++c) {
-                int16_t& sample = output[i * channels_ + c];
-                const float gain = volume * (c == 0 ? gains.Left : gains.Right);
-                sample = static_cast<int16_t>(std::clamp(sample * gain, -32768.0f, 32767.0f));
-            }
+        readFrame_ = position + count;
     }
-    readFrame_ = position + count;
-    return position + count >= end ? paComplete : paContinue;
+    timeline_.Add(now + heardIn, position, count, frames);
+    // Completing drops whatever the output still holds, so the stream plays silence
+    // until the range's last frame has been heard.
+    return timeline_.FrameAt(now) >= end ? paComplete : paContinue;
+}
+
+bool TPlayer::ReadBlock(int16_t* output, int64_t position, int64_t count) {
+    const int frameBytes = channels_ * 2;
+    try {
+        source_->SetPosition(position * frameBytes);
+        source_->ReadBuffer(output, count * frameBytes);
+    } catch (const std::exception& error) {
+        stopping_ = true;
+        Queue({TPlayerEventKind::Error, error.what()});
+        return false;
+    }
+    const TPeaks peaks = MeasurePeaks(output, count, channels_, focus_);
+    leftPeak_ = peaks.Left;
+    rightPeak_ = peaks.Right;
+    const float volume = volume_;
+    const TBalanceGains gains = channels_ == 2 ? BalanceGains(BalanceForFocus(focus_)) : TBalanceGains{};
+    for (int64_t i = 0; i < count; ++i)
+        for (int c = 0; c < channels_; ++c) {
+            int16_t& sample = output[i * channels_ + c];
+            const float gain = volume * (c == 0 ? gains.Left : gains.Right);
+            sample = static_cast<int16_t>(std::clamp(sample * gain, -32768.0f, 32767.0f));
+        }
+    return true;
 }
 
 } // namespace tq

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/OutputTimeline.h"
 #include "engine/audio/PeakMeter.h"
 #include "engine/document/Stream.h"
 
@@ -49,7 +50,8 @@ public:
     void SetChannelFocus(uint8_t focus);
 
     // Plays frames [start, end); end -1 plays to the end of the store. Raises TError
-    // with the output's message when the device cannot be opened.
+    // with the output's message when the device cannot be opened. Done comes once the
+    // range's last frame has been heard.
     void Play(int64_t startFrame, int64_t endFrame);
     void Pause();
     void Resume();
@@ -59,7 +61,7 @@ public:
     void Jump(int64_t frames);
 
     TPlayerStatus Status() const;
-    // The frame being heard: the reader's frame less what the output still holds.
+    // The frame being heard, which trails the reader by what the output still holds.
     int64_t Position() const;
     int64_t EndFrame() const { return endFrame_; }
     TPeaks Peaks() const;
@@ -72,7 +74,11 @@ private:
     static int Callback(const void* input, void* output, unsigned long frames, const void* timeInfo,
                         unsigned long statusFlags, void* self);
     static void Finished(void* self);
-    int Fill(int16_t* output, unsigned long frames, bool underflow);
+    int Fill(int16_t* output, int64_t frames, double heardIn);
+    // Reads count store frames from position into output, measures their peaks and applies
+    // the balance and volume; false (with an Error event) when the store cannot be read.
+    bool ReadBlock(int16_t* output, int64_t position, int64_t count);
+    int64_t RangeEnd() const;
     void Queue(TPlayerEvent event);
     void CloseStream(bool drain = false);
 
@@ -84,10 +90,9 @@ private:
     uint16_t latencyMs_ = 200;
     void* stream_ = nullptr;
     int64_t endFrame_ = -1;
-    double outputLatency_ = 0.0;
+    TOutputTimeline timeline_;
 
     std::atomic<int64_t> readFrame_{0};
-    std::atomic<int64_t> startFrame_{0};
     std::atomic<int64_t> jumpFrames_{0};
     std::atomic<bool> paused_{false};
     std::atomic<bool> stopping_{false};

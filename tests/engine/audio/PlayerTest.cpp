@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <numeric>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -37,14 +38,55 @@ void WriteToneStore(const std::filesystem::path& file, double seconds, double le
     }
 }
 
-// Records what reaches the default sink's monitor into a raw stereo 16-bit file.
+// A null sink of the test's own that never rewinds, so that what plays here is all this
+// test hears, whatever else uses the sound server. A sink that rewinds re-renders the start
+// of a new stream after its monitor has already passed on that stretch, so the monitor would
+// miss a stream's first milliseconds. This process's streams play into it (the sound
+// server's client library reads PULSE_SINK when a stream connects).
+class TPrivateSink {
+public:
+    TPrivateSink() : name_("tq_player_test_" + std::to_string(getpid())) {
+        const std::string load = "pactl load-module module-null-sink sink_name=" + name_ +
+                                 " norewinds=1 format=s16le rate=44100 channels=2";
+        if (std::FILE* pipe = popen(load.c_str(), "r")) {
+            char line[32] = {};
+            if (std::fgets(line, sizeof line, pipe))
+                module_ = std::strtol(line, nullptr, 10);
+            pclose(pipe);
+        }
+        setenv("PULSE_SINK", name_.c_str(), 1);
+    }
+    ~TPrivateSink() {
+        unsetenv("PULSE_SINK");
+        if (module_ >= 0)
+            std::system(("pactl unload-module " + std::to_string(module_)).c_str());
+    }
+    TPrivateSink(const TPrivateSink&) = delete;
+    TPrivateSink& operator=(const TPrivateSink&) = delete;
+
+    bool Loaded() const { return module_ >= 0; }
+    std::string Monitor() const { return name_ + ".monitor"; }
+
+private:
+    std::string name_;
+    long module_ = -1;
+};
+
+std::vector<int16_t> ReadSamples(const std::filesystem::path& file) {
+    const auto bytes = test::ReadAll(file);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+// Records what reaches a sink's monitor into a raw stereo 16-bit file.
 class TMonitorRecording {
 public:
-    explicit TMonitorRecording(const std::filesystem::path& file) : file_(file) {
+    TMonitorRecording(const std::string& monitor, const std::filesystem::path& file) : file_(file) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<std::string> args = {"parec", "-d", "@DEFAULT_MONITOR@", "--raw", "--format=s16le",
+        std::vector<std::string> args = {"parec", "-d", monitor, "--raw", "--format=s16le",
                                          "--rate=44100", "--channels=2", "--latency-msec=20"};
         std::vector<char*> argv;
         for (auto& arg : args)
@@ -54,15 +96,14 @@ public:
         posix_spawn_file_actions_destroy(&actions);
         std::this_thread::sleep_for(300ms); // let the recorder connect before anything plays
     }
+    // What the recorder has written so far.
+    std::vector<int16_t> SoFar() const { return ReadSamples(file_); }
     // The null sink hands audio to its monitor up to two seconds after the output took it.
     std::vector<int16_t> Finish() {
         std::this_thread::sleep_for(2500ms);
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
-        const auto bytes = test::ReadAll(file_);
-        std::vector<int16_t> samples(bytes.size() / 2);
-        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-        return samples;
+        return ReadSamples(file_);
     }
 
 private:
@@ -107,8 +148,13 @@ protected:
     void SetUp() override {
         if (!SoundServerAnswers())
             GTEST_SKIP() << "no sound server (scripts/sound-server.sh starts one)";
+        sink_ = std::make_unique<TPrivateSink>();
+        ASSERT_TRUE(sink_->Loaded()) << "the sound server refused a null sink";
     }
+    std::string Monitor() const { return sink_->Monitor(); }
+
     test::TTempDir dir_;
+    std::unique_ptr<TPrivateSink> sink_;
 };
 
 TEST_F(PlayerTest, AToneArrivesOnTheSinkMonitorAndTheFocusPicksTheChannel) {
@@ -124,7 +170,7 @@ TEST_F(PlayerTest, AToneArrivesOnTheSinkMonitorAndTheFocusPicksTheChannel) {
         player.SetSource(store, 2, kRate);
         player.SetDevice(-1, 100);
         player.SetChannelFocus(c.focus);
-        TMonitorRecording recording(dir_ / "monitor.raw");
+        TMonitorRecording recording(Monitor(), dir_ / "monitor.raw");
         player.Play(0, -1);
         EXPECT_EQ(player.Status(), TPlayerStatus::Playing);
         ASSERT_TRUE(WaitForEvent(player, TPlayerEventKind::Done, 5s)) << "focus " << int(c.focus);
@@ -151,12 +197,21 @@ int64_t LoudFrames(const std::vector<int16_t>& stereo, int channel) {
     return loud;
 }
 
-// The sound server may hold the first blocks back; wait until the reader moves.
-bool WaitUntilPast(TPlayer& player, int64_t frame) {
+// The output holds what it was handed for a while; wait until the frame heard passes a test.
+template <typename TTest>
+bool WaitForPosition(TPlayer& player, TTest test) {
     const auto until = std::chrono::steady_clock::now() + 5s;
-    while (player.Position() <= frame && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(10ms);
-    return player.Position() > frame;
+    for (;;) {
+        if (test(player.Position()))
+            return true;
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+bool WaitUntilPast(TPlayer& player, int64_t frame) {
+    return WaitForPosition(player, [frame](int64_t position) { return position > frame; });
 }
 
 TEST_F(PlayerTest, PlaysOnlyTheRangeAndMeasuresPeaks) {
@@ -165,7 +220,7 @@ TEST_F(PlayerTest, PlaysOnlyTheRangeAndMeasuresPeaks) {
     TPlayer player;
     player.SetSource(store, 2, kRate);
     player.SetDevice(-1, 100);
-    TMonitorRecording recording(dir_ / "monitor.raw");
+    TMonitorRecording recording(Monitor(), dir_ / "monitor.raw");
     player.Play(kRate, kRate + kRate / 2); // half a second from 1 s
     ASSERT_TRUE(WaitUntilPast(player, kRate));
     const TPeaks peaks = player.Peaks();
@@ -174,11 +229,79 @@ TEST_F(PlayerTest, PlaysOnlyTheRangeAndMeasuresPeaks) {
     ASSERT_TRUE(WaitForEvent(player, TPlayerEventKind::Done, 5s));
     EXPECT_LE(player.Position(), kRate + kRate / 2);
     const auto heard = recording.Finish();
-    // The null sink may drop the tail of a short stream, so this bounds what was heard:
-    // some of the tone, never more than the half second of the range.
+    // Most of a sine's samples are loud: the tone played for its half second, never longer.
     const int64_t loud = LoudFrames(heard, 0);
-    EXPECT_GT(loud, kRate / 10);
+    EXPECT_GT(loud, kRate * 2 / 5);
     EXPECT_LE(loud, kRate / 2);
+}
+
+// A stereo store whose every frame is unique and never silent: the left sample counts
+// 1 to kCountWrap and the right one counts the wraps down from -1.
+constexpr int64_t kCountWrap = 30000;
+
+void WriteCountingStore(const std::filesystem::path& file, int64_t frames) {
+    std::vector<int16_t> samples(static_cast<size_t>(frames) * 2);
+    for (int64_t i = 0; i < frames; ++i) {
+        samples[static_cast<size_t>(i) * 2] = static_cast<int16_t>(1 + i % kCountWrap);
+        samples[static_cast<size_t>(i) * 2 + 1] = static_cast<int16_t>(-1 - i / kCountWrap);
+    }
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(samples.data()),
+               static_cast<std::streamsize>(samples.size() * 2));
+}
+
+// The store frames a recording of the counting store holds, in the order heard; silence is left out.
+std::vector<int64_t> CountedFrames(const std::vector<int16_t>& stereo) {
+    std::vector<int64_t> frames;
+    for (size_t i = 0; i + 1 < stereo.size(); i += 2)
+        if (stereo[i] != 0 || stereo[i + 1] != 0)
+            frames.push_back(stereo[i] - 1 + kCountWrap * (-1 - stereo[i + 1]));
+    return frames;
+}
+
+std::string Describe(const std::vector<int64_t>& frames) {
+    if (frames.empty())
+        return "nothing";
+    int64_t breaks = 0;
+    for (size_t i = 1; i < frames.size(); ++i)
+        breaks += frames[i] != frames[i - 1] + 1;
+    return std::to_string(frames.size()) + " frames from " + std::to_string(frames.front()) + " to " +
+           std::to_string(frames.back()) + " with " + std::to_string(breaks) + " breaks";
+}
+
+TEST_F(PlayerTest, EveryFrameOfTheRangeIsHeardBeforeDone) {
+    struct TCase {
+        uint16_t latencyMs;
+        int64_t start;
+        int64_t end;
+    };
+    constexpr int64_t kShort = kRate * 30 / 1000; // shorter than any latency
+    constexpr int64_t kLong = kRate * 3 / 2;
+    const auto store = dir_ / "counting.wfc";
+    WriteCountingStore(store, 3 * kRate);
+    for (const TCase c : {TCase{50, 5000, 5000 + kShort}, TCase{250, 7000, 7000 + kShort},
+                          TCase{50, 1000, 1000 + kLong}, TCase{200, 3000, 3000 + kLong}}) {
+        SCOPED_TRACE(std::to_string(c.latencyMs) + " ms latency, frames " + std::to_string(c.start) + " to " +
+                     std::to_string(c.end));
+        TPlayer player;
+        player.SetSource(store, 2, kRate);
+        player.SetDevice(-1, c.latencyMs);
+        TMonitorRecording recording(Monitor(), dir_ / "monitor.raw");
+        player.Play(c.start, c.end);
+        ASSERT_TRUE(WaitForEvent(player, TPlayerEventKind::Done, 10s));
+        // The play line ends on the range's end, and the monitor (which the null sink feeds
+        // before the sound counts as heard) already holds the last frame, give or take the
+        // recorder's own delay.
+        EXPECT_EQ(player.Position(), c.end);
+        std::this_thread::sleep_for(200ms);
+        const auto atDone = CountedFrames(recording.SoFar());
+        EXPECT_TRUE(!atDone.empty() && atDone.back() == c.end - 1) << "at done: " << Describe(atDone);
+
+        std::vector<int64_t> range(static_cast<size_t>(c.end - c.start));
+        std::iota(range.begin(), range.end(), c.start);
+        const auto heard = CountedFrames(recording.Finish());
+        EXPECT_TRUE(heard == range) << "heard " << Describe(heard);
+    }
 }
 
 TEST_F(PlayerTest, PauseHoldsThePositionAndStopQueuesNoDone) {
@@ -191,7 +314,7 @@ TEST_F(PlayerTest, PauseHoldsThePositionAndStopQueuesNoDone) {
     ASSERT_TRUE(WaitUntilPast(player, 0));
     player.Pause();
     EXPECT_EQ(player.Status(), TPlayerStatus::Paused);
-    std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(600ms); // what the output already held is still heard
     const int64_t held = player.Position();
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(player.Position(), held);
@@ -202,9 +325,8 @@ TEST_F(PlayerTest, PauseHoldsThePositionAndStopQueuesNoDone) {
     player.Jump(kRate / 2); // fast forward: half a second
     EXPECT_TRUE(WaitUntilPast(player, before + kRate / 2));
     const int64_t ahead = player.Position();
-    player.Jump(-kRate / 2); // rewind
-    std::this_thread::sleep_for(150ms);
-    EXPECT_LT(player.Position(), ahead);
+    player.Jump(-kRate / 2); // rewind: heard once the output has played what it held
+    EXPECT_TRUE(WaitForPosition(player, [ahead](int64_t position) { return position < ahead; }));
 
     player.Stop();
     EXPECT_EQ(player.Status(), TPlayerStatus::Idle);
