@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <csignal>
+
 namespace {
 
 QStringList AbsoluteFiles(const QStringList& arguments) {
@@ -18,6 +20,9 @@ QStringList AbsoluteFiles(const QStringList& arguments) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Past a file-size limit a write then fails with its error, which the editor reports,
+    // instead of the signal killing it with the documents open.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(tq::kAppTitle);
     const QStringList files = AbsoluteFiles(QApplication::arguments());

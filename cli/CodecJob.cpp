@@ -2,6 +2,7 @@
 
 #include "cli/Commands.h"
 #include "engine/shell/Folders.h"
+#include "engine/shell/InputFiles.h"
 
 #include <csignal>
 #include <algorithm>
@@ -15,17 +16,30 @@ volatile std::sig_atomic_t interrupted = 0;
 
 void OnInterrupt(int) { interrupted = 1; }
 
+// Signals that end a job the way Ctrl+C does.
+constexpr int kCancelSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The editor's temp folder, made if need be, without what killed jobs left in it.
+std::filesystem::path PreparedTempFolder() {
+    const TFolders folders = LocateFolders();
+    CreateFolders(folders);
+    RemoveAbandonedJobs(folders.DefaultTempFolder);
+    return folders.DefaultTempFolder;
+}
+
 } // namespace
 
 void PrintError(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
 
 TTextProgress::TTextProgress() : terminal_(::isatty(STDERR_FILENO) != 0) {
     interrupted = 0;
-    std::signal(SIGINT, OnInterrupt);
+    for (const int signal : kCancelSignals)
+        std::signal(signal, OnInterrupt);
 }
 
 TTextProgress::~TTextProgress() {
-    std::signal(SIGINT, SIG_DFL);
+    for (const int signal : kCancelSignals)
+        std::signal(signal, SIG_DFL);
     if (terminal_ && shown_ >= 0)
         std::fputc('\n', stderr);
 }
@@ -46,33 +60,42 @@ void TTextProgress::Step(int64_t position, int64_t total) {
 
 bool TTextProgress::Cancelled() const { return interrupted != 0; }
 
-TCodecJob::TCodecJob() {
-    const TFolders folders = LocateFolders();
-    CreateFolders(folders);
-    tempFolder_ = folders.DefaultTempFolder;
-}
+TCodecJob::TCodecJob() : job_(PreparedTempFolder()) {}
 
-std::unique_ptr<Tcodec> TCodecJob::MakeCodec() const {
-    auto codec = std::make_unique<Tcodec>(tempFolder_);
+std::unique_ptr<Tcodec> TCodecJob::MakeCodec() {
+    auto codec = std::make_unique<Tcodec>(job_);
     codec->ShowMessage = PrintError;
     return codec;
 }
 
-int TCodecJob::Open(Tcodec& codec, const std::filesystem::path& fileName, TtqAudiodata& data) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(fileName, error)) {
-        PrintError("File " + fileName.string() + " not found");
-        return kExitFailed;
+bool TCodecJob::CanDecode(const std::filesystem::path& fileName) const {
+    if (const std::string problem = InputFileProblem(fileName); !problem.empty()) {
+        PrintError(problem);
+        return false;
     }
     if (!FindFileFormat(fileName)) {
         PrintError("No decoder for the file \"" + fileName.string() + "\"");
-        return kExitFailed;
+        return false;
     }
+    return true;
+}
+
+int TCodecJob::FailureCode() const { return progress_.Cancelled() ? kExitCancelled : kExitFailed; }
+
+int TCodecJob::Open(Tcodec& codec, const std::filesystem::path& fileName, TtqAudiodata& data) {
+    if (!CanDecode(fileName))
+        return kExitFailed;
     codec.FileName = fileName;
     codec.LoadFile(progress_, data);
-    if (data.Store)
-        return kExitOk;
-    return progress_.Cancelled() ? kExitCancelled : kExitFailed;
+    return data.Store ? kExitOk : FailureCode();
+}
+
+int TCodecJob::Probe(Tcodec& codec, const std::filesystem::path& fileName, int64_t& frames) {
+    if (!CanDecode(fileName))
+        return kExitFailed;
+    codec.FileName = fileName;
+    frames = codec.ProbeFile(progress_);
+    return frames >= 0 ? kExitOk : FailureCode();
 }
 
 } // namespace tq::cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/codec/Codec.h"
+#include "engine/shell/JobFolder.h"
 #include "engine/shell/ProgressSink.h"
 
 #include <filesystem>
@@ -9,7 +10,8 @@
 
 namespace tq::cli {
 
-// A text progress bar on stderr (only when it is a terminal); Ctrl+C cancels.
+// A text progress bar on stderr (only when it is a terminal). Ctrl+C, SIGTERM and SIGHUP
+// cancel: the job cleans up and ends with the cancelled exit code.
 class TTextProgress final : public TProgressSink {
 public:
     TTextProgress();
@@ -22,8 +24,9 @@ private:
     int shown_ = -1;
 };
 
-// What the commands that open files share: the editor's temp folder, messages on
-// stderr, and opening a file into a store exactly as the editor does.
+// What the commands that open files share: a folder of their own in the editor's temp
+// folder (first clearing what killed jobs left there), messages on stderr, and opening a
+// file exactly as the editor does.
 class TCodecJob {
 public:
     TCodecJob();
@@ -31,11 +34,19 @@ public:
     TTextProgress& Progress() { return progress_; }
     // Opens fileName into codec; returns an exit code (0 when data holds a store).
     int Open(Tcodec& codec, const std::filesystem::path& fileName, TtqAudiodata& data);
-    std::unique_ptr<Tcodec> MakeCodec() const;
+    // Reads what codec makes of fileName without a store (Tcodec::ProbeFile); returns an
+    // exit code, and frames when it is 0.
+    int Probe(Tcodec& codec, const std::filesystem::path& fileName, int64_t& frames);
+    std::unique_ptr<Tcodec> MakeCodec();
 
 private:
-    std::filesystem::path tempFolder_;
+    // Prints why fileName cannot be opened; false then.
+    bool CanDecode(const std::filesystem::path& fileName) const;
+    int FailureCode() const;
+
+    // First, so that a signal is caught from the moment the job folder exists.
     TTextProgress progress_;
+    TJobFolder job_;
 };
 
 void PrintError(const std::string& message);

@@ -20,9 +20,18 @@ std::string DurationText(int64_t frames, int32_t rate) {
     return text;
 }
 
+// What the source format states beyond channels and rate, for a WAVE file read through
+// the conversion chain.
+void PrintSourceFormat(const TdeWaveFormat& source) {
+    if (source.BitsPerSample() > 0)
+        std::printf("Bits per sample: %d\n", source.BitsPerSample());
+    std::printf("Bit rate: %llu kbit/s\n", (static_cast<unsigned long long>(source.AvgBytesPerSec()) * 8 + 500) / 1000);
+}
+
 } // namespace
 
-// tonequill-cli info FILE: what the editor makes of a file.
+// tonequill-cli info FILE: what the editor makes of a file, read without decoding it
+// into a store.
 int RunInfo(const std::vector<std::string>& args) {
     if (args.size() != 1) {
         PrintError("usage: tonequill-cli info FILE");
@@ -30,14 +39,14 @@ int RunInfo(const std::vector<std::string>& args) {
     }
     TCodecJob job;
     auto codec = job.MakeCodec();
-    TtqAudiodata data;
-    if (const int code = job.Open(*codec, args[0], data); code != kExitOk)
+    int64_t frames = 0;
+    if (const int code = job.Probe(*codec, args[0], frames); code != kExitOk)
         return code;
-    const int64_t frames = SampleCount(data);
+    const TtqAudiodata& data = codec->DocData;
     std::printf("File: %s\n", args[0].c_str());
     std::printf("Format: %s\n", data.FormatName.c_str());
     if (codec->CodecType == TCodecType::ctWaveZovure)
-        std::printf("Description: %s\n", codec->readConverter.FormatIn.Describe().c_str());
+        PrintSourceFormat(codec->readConverter.FormatIn);
     std::printf("Codec type: %s\n", CodecTypeName(codec->CodecType));
     std::printf("Channels: %d\n", codec->SourceChannels);
     std::printf("Document channels: %d\n", Channels(data));

@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -15,6 +16,9 @@ void PrintUsage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write then fails with its error, which is reported and
+    // cleaned up after, instead of the signal killing the tool mid-write.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc >= 2 && (std::strcmp(argv[1], "--version") == 0)) {
         std::printf("tonequill-cli %s\n", TQ_VERSION);
         return tq::cli::kExitOk;

@@ -28,6 +28,8 @@ Tcodec::~Tcodec() {
         AddLine("CAN NOT Delete file: " + path.string());
 }
 
+Tcodec::Tcodec(TJobFolder& job) : Tcodec(job.Path()) { job_ = &job; }
+
 std::filesystem::path Tcodec::StorePath() const { return tempFolder_ / (TempName + kStoreExtension); }
 
 std::unique_ptr<TtqFileStream> Tcodec::TakeStore() { return std::move(store_); }
@@ -87,11 +89,15 @@ void Tcodec::ReportDecodeFailure() {
 void Tcodec::LoadFile(TProgressSink& progress, TtqAudiodata& data) {
     Trace("Tcodec.LoadFile");
     const TFileFormat* format = FindFileFormat(FileName);
+    storeError_.clear();
     if (format) {
         int result = format->ConversionChainFirst ? DecodeViaACM(progress) : kDecodeFailed;
-        if (result == kDecodeFailed)
+        // A store that cannot be written fails the second way as well.
+        if (result == kDecodeFailed && storeError_.empty())
             result = DecodeWithReader(progress);
-        if (result == kDecodeFailed)
+        if (result == kDecodeFailed && !storeError_.empty())
+            Show(storeError_);
+        else if (result == kDecodeFailed)
             ReportDecodeFailure();
     }
     data = DocData;

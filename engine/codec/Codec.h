@@ -4,6 +4,7 @@
 #include "engine/codec/CodecType.h"
 #include "engine/codec/FileFormats.h"
 #include "engine/document/Audiodata.h"
+#include "engine/shell/JobFolder.h"
 #include "engine/shell/ProgressSink.h"
 
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <string>
 
 namespace tq {
+
+class TdeRIFFAudioReader;
 
 // Results of the decode routines.
 inline constexpr int kDecodeOk = 0;
@@ -25,6 +28,9 @@ class Tcodec {
 public:
     // The store file will lie in tempFolder, named TempName + ".wfc".
     explicit Tcodec(std::filesystem::path tempFolder);
+    // A command-line job's module: the store lies in the job's folder, and the job notes
+    // the pending file of a save so that it is removed should the job be killed.
+    explicit Tcodec(TJobFolder& job);
     ~Tcodec();
     Tcodec(const Tcodec&) = delete;
     Tcodec& operator=(const Tcodec&) = delete;
@@ -45,8 +51,15 @@ public:
     std::function<void(const std::string&)> ShowMessage;
 
     // Decodes FileName into a new store and copies DocData into data. On failure or
-    // cancel data.Store is empty and no store file is left behind.
+    // cancel data.Store is empty and no store file is left behind. A store that cannot
+    // be written (a full temp disk, a file-size limit) is reported with its own error.
     void LoadFile(TProgressSink& progress, TtqAudiodata& data);
+    // What LoadFile would make of FileName, read without making a store: fills DocData
+    // (all but the store), CodecType, SourceChannels and readConverter.FormatIn of a
+    // WAVE source, and returns the frames the document would hold. Only a compressed
+    // WAVE source is decoded to count them, and nothing is written. Returns -1 when the
+    // file cannot be decoded (reported as LoadFile reports it) or the count is cancelled.
+    int64_t ProbeFile(TProgressSink& progress);
     // Chooses the decoder by extension and asks it whether it can decode the file.
     bool PrepareInput();
     // "Can not decode the file "<path>"", and no store.
@@ -82,6 +95,11 @@ public:
 private:
     void CreateStore();
     void DeleteStore();
+    // Store work whose error, if any, is kept to be reported instead of the input's.
+    template <typename TWork> void OnStore(TWork&& work);
+    void AdoptConversionSource(const TdeWaveFormat& source);
+    void AdoptReaderSource();
+    int64_t ConvertedFrames(TdeRIFFAudioReader& reader, TProgressSink& progress);
     void Show(const std::string& message) const;
     TdeWaveFormat WaveTargetFormat(int channels, uint32_t rate) const;
     bool SaveWave(const TtqAudiodata& data, TProgressSink& progress);
@@ -91,6 +109,8 @@ private:
     const TFileFormat* fileFormat_ = nullptr;
     std::unique_ptr<TSourceReader> reader_;
     bool formatChosen_ = false;
+    TJobFolder* job_ = nullptr;
+    std::string storeError_;
 };
 
 } // namespace tq

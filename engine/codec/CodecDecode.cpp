@@ -5,6 +5,7 @@
 #include "engine/codec/RiffStreams.h"
 #include "engine/diagnostics/Capture.h"
 #include "engine/diagnostics/EventLog.h"
+#include "engine/shell/Errors.h"
 
 namespace tq {
 namespace {
@@ -13,6 +14,40 @@ namespace {
 constexpr size_t kPumpBytes = 2048;
 
 } // namespace
+
+// The store's errors (a full temp disk, a file-size limit) say nothing about the input:
+// they are kept, to be reported instead of the cannot-decode message.
+template <typename TWork> void Tcodec::OnStore(TWork&& work) {
+    try {
+        work();
+    } catch (const TError& error) {
+        storeError_ = error.what();
+        throw;
+    }
+}
+
+void Tcodec::AdoptConversionSource(const TdeWaveFormat& source) {
+    const int channels = DocumentChannels(source.Channels());
+    readConverter.FormatIn = source;
+    SetPCMTarget(channels, source.SamplesPerSec());
+    // A later WAVE save writes the source's format unless the user picks another.
+    writeConverter.FormatOut = source;
+    SourceChannels = source.Channels();
+    DocData.ChannelMode = channels == 2 ? 1 : 0;
+    DocData.SampleRate = static_cast<int32_t>(source.SamplesPerSec());
+    DocData.BitsPerSample = 16;
+    DocData.FormatName = "(WAVE) " + EncodingName(source);
+}
+
+void Tcodec::AdoptReaderSource() {
+    const int channels = DocumentChannels(reader_->Channels());
+    SetPCMTarget(channels, reader_->SampleRate());
+    SourceChannels = reader_->Channels();
+    DocData.ChannelMode = channels == 2 ? 1 : 0;
+    DocData.SampleRate = static_cast<int32_t>(reader_->SampleRate());
+    DocData.BitsPerSample = 16;
+    DocData.FormatName = reader_->FormatName();
+}
 
 int Tcodec::DecodeViaACM(TProgressSink& progress) {
     TCaptureSuspension suspension;
@@ -23,20 +58,11 @@ int Tcodec::DecodeViaACM(TProgressSink& progress) {
         const TdeWaveFormat& source = reader.Format();
         if (!FormatUsable(source))
             throw EACMAudioReadError(kInvalidFileFormat);
-        const int channels = DocumentChannels(source.Channels());
-        readConverter.FormatIn = source;
-        SetPCMTarget(channels, source.SamplesPerSec());
-        // A later WAVE save writes the source's format unless the user picks another.
-        writeConverter.FormatOut = source;
-        SourceChannels = source.Channels();
-        DocData.ChannelMode = channels == 2 ? 1 : 0;
-        DocData.SampleRate = static_cast<int32_t>(source.SamplesPerSec());
-        DocData.BitsPerSample = 16;
-        DocData.FormatName = "(WAVE) " + EncodingName(source);
-        CreateStore();
+        AdoptConversionSource(source);
+        OnStore([this] { CreateStore(); });
         TdeSubStream& data = reader.GetDataStream(0);
-        readConverter.OutputStream = store_.get();
-        readConverter.OnAudioConverted = [&](const uint8_t*, size_t, bool& abort) {
+        readConverter.OnAudioConverted = [&](const uint8_t* block, size_t size, bool& abort) {
+            OnStore([&] { store_->WriteBuffer(block, static_cast<int64_t>(size)); });
             progress.Step(data.Position(), data.Size());
             progress.ProcessMessages();
             if (progress.Cancelled())
@@ -50,7 +76,6 @@ int Tcodec::DecodeViaACM(TProgressSink& progress) {
         result = kDecodeFailed;
     }
     readConverter.SetActive(false);
-    readConverter.OutputStream = nullptr;
     readConverter.OnAudioConverted = nullptr;
     if (result != kDecodeOk) {
         DeleteStore();
@@ -66,14 +91,8 @@ int Tcodec::DecodeWithReader(TProgressSink& progress) {
         return kDecodeFailed;
     TCaptureSuspension suspension;
     try {
-        const int channels = DocumentChannels(reader_->Channels());
-        SetPCMTarget(channels, reader_->SampleRate());
-        SourceChannels = reader_->Channels();
-        DocData.ChannelMode = channels == 2 ? 1 : 0;
-        DocData.SampleRate = static_cast<int32_t>(reader_->SampleRate());
-        DocData.BitsPerSample = 16;
-        DocData.FormatName = reader_->FormatName();
-        CreateStore();
+        AdoptReaderSource();
+        OnStore([this] { CreateStore(); });
         const int result = PumpToStore(progress);
         if (result == kDecodeOk) {
             CodecType = fileFormat_->ReaderType;
@@ -107,7 +126,7 @@ int Tcodec::PumpToStore(TProgressSink& progress) {
             for (double sample : mixed)
                 Append16(out, ToInt16(sample));
         }
-        store_->WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
+        OnStore([&] { store_->WriteBuffer(out.data(), static_cast<int64_t>(out.size())); });
         // Progress only when the decoder knows its size.
         if (reader_->Size() > 0)
             progress.Step(reader_->Position(), reader_->Size());

@@ -1,58 +1,14 @@
 #include "engine/codec/BackEnd.h"
 #include "engine/codec/Codec.h"
+#include "engine/codec/PendingFile.h"
 #include "engine/codec/RiffStreams.h"
 #include "engine/diagnostics/Capture.h"
 #include "engine/diagnostics/EventLog.h"
 #include "engine/diagnostics/Trace.h"
 #include "engine/shell/Errors.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace tq {
 namespace {
-
-// A file beside the target that becomes the target only once it is complete, so an
-// encoder error, a full disk or a cancel never costs the user the existing file.
-class TPendingFile {
-public:
-    explicit TPendingFile(const std::filesystem::path& target) : target_(target) {
-        const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-        std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0)
-            throw TError(TErrorKind::Io,
-                         FormatMessage("Cannot create file \"%s\". %s", {target.string(), SystemText(errno)}));
-        // The new file gets the old one's permissions, or the usual ones for a new file.
-        struct stat existing {};
-        const mode_t umaskValue = ::umask(0);
-        ::umask(umaskValue);
-        ::fchmod(fd, ::stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0666 & ~umaskValue);
-        ::close(fd);
-        path_ = pattern;
-    }
-    ~TPendingFile() {
-        if (!path_.empty())
-            ::unlink(path_.c_str());
-    }
-    TPendingFile(const TPendingFile&) = delete;
-    TPendingFile& operator=(const TPendingFile&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-    void Commit() {
-        if (::rename(path_.c_str(), target_.c_str()) != 0)
-            throw TError(TErrorKind::Io,
-                         FormatMessage("Cannot create file \"%s\". %s", {target_.string(), SystemText(errno)}));
-        path_.clear();
-    }
-
-private:
-    std::filesystem::path target_;
-    std::filesystem::path path_;
-};
 
 bool IsWave(TCodecType type) { return type == TCodecType::ctWaveZovure || type == TCodecType::ctWaveAC; }
 
@@ -108,10 +64,9 @@ bool Tcodec::SaveWave(const TtqAudiodata& data, TProgressSink& progress) {
     }
     bool saved = false;
     try {
-        TPendingFile pending(FileName);
+        TPendingFile pending(FileName, job_);
         {
-            THandleStream file(pending.Path(), fmOpenReadWrite);
-            TdeRIFFAudioWriter writer(file);
+            TdeRIFFAudioWriter writer(pending.Stream());
             writer.Format = writeConverter.FormatOut;
             TMemoryStream noStore;
             TStream& store = data.Store ? static_cast<TStream&>(*data.Store) : noStore;

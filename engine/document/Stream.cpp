@@ -73,6 +73,15 @@ THandleStream::~THandleStream() {
         ::close(fd_);
 }
 
+void THandleStream::Close() {
+    if (fd_ < 0)
+        return;
+    const int result = ::close(fd_);
+    fd_ = -1;
+    if (result != 0)
+        RaiseWriteError(errno);
+}
+
 int64_t THandleStream::Read(void* buffer, int64_t count) {
     auto* out = static_cast<uint8_t*>(buffer);
     int64_t done = 0;
@@ -82,7 +91,7 @@ int64_t THandleStream::Read(void* buffer, int64_t count) {
             continue;
         if (n < 0)
             throw TError(TErrorKind::Io,
-                         FormatMessage("Cannot read file \"%s\". %s", {fileName_.string(), SystemText(errno)}));
+                         FormatMessage("Cannot read file \"%s\". %s", {Name(), SystemText(errno)}));
         if (n == 0)
             break;
         done += n;
@@ -93,7 +102,7 @@ int64_t THandleStream::Read(void* buffer, int64_t count) {
 
 void THandleStream::RaiseWriteError(int error) const {
     throw TError(TErrorKind::Io,
-                 FormatMessage("Cannot write file \"%s\". %s", {fileName_.string(), SystemText(error)}));
+                 FormatMessage("Cannot write file \"%s\". %s", {Name(), SystemText(error)}));
 }
 
 int64_t THandleStream::Write(const void* buffer, int64_t count) {

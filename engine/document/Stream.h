@@ -59,6 +59,9 @@ public:
     int64_t Size() const override;
     void SetSize(int64_t size) override;
     std::string Name() const override { return fileName_.string(); }
+    // Closes the file now and raises the write error that only closing reports (a
+    // network file system, a quota); later calls do nothing.
+    void Close();
 
     const std::filesystem::path& FileName() const { return fileName_; }
     int Handle() const { return fd_; }

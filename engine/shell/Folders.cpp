@@ -32,6 +32,31 @@ std::filesystem::path ExecutableFolder() {
     return ec ? std::filesystem::current_path() : exe.parent_path();
 }
 
+[[noreturn]] void RaiseFolderError(const std::filesystem::path& folder, const std::string& reason) {
+    throw TError(TErrorKind::Io, FormatMessage("Cannot create folder \"%s\". %s", {folder.string(), reason}));
+}
+
+void CreateMissingFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec))
+        return;
+    std::filesystem::create_directories(folder.parent_path(), ec);
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        RaiseFolderError(folder, SystemText(errno));
+}
+
+// Stores hold the user's audio: a folder others may read or write is tightened, and one
+// that belongs to someone else is not used at all.
+void KeepPrivate(const std::filesystem::path& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        RaiseFolderError(folder, SystemText(errno));
+    if (info.st_uid != ::geteuid())
+        RaiseFolderError(folder, "It belongs to another user.");
+    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), info.st_mode & 07700) != 0)
+        RaiseFolderError(folder, SystemText(errno));
+}
+
 } // namespace
 
 TFolders LocateFolders() {
@@ -43,17 +68,12 @@ TFolders LocateFolders() {
 }
 
 void CreatePrivateFolder(const std::filesystem::path& folder) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(folder, ec))
-        return;
-    std::filesystem::create_directories(folder.parent_path(), ec);
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        throw TError(TErrorKind::Io,
-                     FormatMessage("Cannot create folder \"%s\". %s", {folder.string(), SystemText(errno)}));
+    CreateMissingFolder(folder);
+    KeepPrivate(folder);
 }
 
 void CreateFolders(const TFolders& folders) {
-    CreatePrivateFolder(folders.SettingsFolder);
+    CreateMissingFolder(folders.SettingsFolder);
     CreatePrivateFolder(folders.DefaultTempFolder);
 }
 

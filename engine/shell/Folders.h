@@ -22,6 +22,8 @@ TFolders LocateFolders();
 // Creates the settings folder and the temp folder (mode 0700) when they are missing;
 // raises TError (I/O) when it cannot.
 void CreateFolders(const TFolders& folders);
+// A folder only its owner may enter: created with mode 0700, or tightened to it when it
+// exists with wider permissions; raises TError (I/O) when it belongs to another user.
 void CreatePrivateFolder(const std::filesystem::path& folder);
 
 } // namespace tq

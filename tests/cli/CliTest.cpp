@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace tq::test {
 namespace {
@@ -19,9 +20,10 @@ struct TResult {
 };
 
 // Runs the tool with its settings (and temp folder) under home; stderr joins stdout.
-TResult RunCli(const std::filesystem::path& home, const std::string& arguments) {
+// before runs first in the same shell (a ulimit, say).
+TResult RunCli(const std::filesystem::path& home, const std::string& arguments, const std::string& before = "") {
     const std::string command =
-        "XDG_CONFIG_HOME='" + home.string() + "' '" TQ_CLI_PATH "' " + arguments + " 2>&1";
+        before + "XDG_CONFIG_HOME='" + home.string() + "' '" TQ_CLI_PATH "' " + arguments + " 2>&1";
     TResult result;
     FILE* pipe = ::popen(command.c_str(), "r");
     char buffer[4096];
@@ -35,12 +37,52 @@ TResult RunCli(const std::filesystem::path& home, const std::string& arguments) 
 
 std::string Q(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
+// Store files in the temp folder and in the jobs' folders inside it.
 int StoreFiles(const std::filesystem::path& folder) {
     int count = 0;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
         count += entry.path().extension() == ".wfc";
     return count;
+}
+
+// Hidden files: pending outputs.
+int HiddenFiles(const std::filesystem::path& folder) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        count += entry.path().filename().string().rfind(".", 0) == 0;
+    return count;
+}
+
+// Waits (up to ten seconds) until found says yes.
+template <typename TFound> bool WaitFor(TFound found) {
+    for (int wait = 0; wait < 10000; ++wait) {
+        if (found())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+pid_t StartCli(const std::filesystem::path& home, const std::vector<std::string>& arguments) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        std::vector<char*> argv{const_cast<char*>(TQ_CLI_PATH)};
+        for (const auto& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(TQ_CLI_PATH, argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+// The exit code, or -signal when a signal ended the process.
+int WaitExit(pid_t child) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 class Cli : public ::testing::Test {
@@ -58,13 +100,15 @@ protected:
     std::filesystem::path home_ = dir_ / "home";
 };
 
-TEST_F(Cli, InfoTellsFormatChannelsRateFramesDurationAndTags) {
+TEST_F(Cli, InfoTellsFormatChannelsRateFramesDurationAndTagsWithoutAStore) {
     const auto file = MakeTone("tone.wav", "-e ima-adpcm");
-    const TResult result = RunCli(home_, "info " + Q(file));
+    // The 350 KB store opening would make cannot be written under this limit.
+    const TResult result = RunCli(home_, "info " + Q(file), "ulimit -f 64; ");
     ASSERT_EQ(result.Status, 0) << result.Output;
-    for (const char* line : {"Format: (WAVE) IMA ADPCM", "Description: IMA ADPCM: 44,100 kHz, 4 Bit, Stereo",
-                             "Channels: 2", "Sample rate: 44100", "Duration: 00:00:02.", "Tags: none"})
+    for (const char* line : {"Format: (WAVE) IMA ADPCM\n", "Bits per sample: 4\n", "Channels: 2\n",
+                             "Sample rate: 44100\n", "Duration: 00:00:02.", "Tags: none\n"})
         EXPECT_NE(result.Output.find(line), std::string::npos) << line << "\n" << result.Output;
+    EXPECT_EQ(result.Output.find("kHz"), std::string::npos) << result.Output;
     EXPECT_NE(result.Output.find("Frames: 88"), std::string::npos) << result.Output;
     EXPECT_EQ(StoreFiles(TempFolder()), 0);
 }
@@ -119,6 +163,8 @@ TEST_F(Cli, FailuresExitWithOneAndTheEditorsMessage) {
         {"broken input", "convert " + Q(broken) + " " + Q(dir_ / "out.wav"),
          "Can not decode the file \"" + broken.string() + "\"\n"},
         {"missing input", "info " + Q(dir_ / "missing.wav"), "File " + (dir_ / "missing.wav").string() + " not found\n"},
+        {"folder as input", "info " + Q(dir_.Path()), "Cannot open file \"" + dir_.Path().string() + "\". Is a directory\n"},
+        {"device as input", "convert /dev/zero " + Q(dir_ / "out.wav"), "Cannot open file \"/dev/zero\". Is a device\n"},
         {"unknown format", "convert " + Q(source) + " " + Q(dir_ / "out.wav") + " --format opus", "--format takes one of:"},
         {"format that cannot take stereo", "convert " + Q(source) + " " + Q(dir_ / "out.wav") + " --format gsm610",
          "The format gsm610 cannot take 2 channel(s) at 44100 Hz\n"},
@@ -133,7 +179,8 @@ TEST_F(Cli, FailuresExitWithOneAndTheEditorsMessage) {
     EXPECT_EQ(StoreFiles(TempFolder()), 0);
 }
 
-TEST_F(Cli, InterruptCancelsWithTwoAndLeavesNoStore) {
+// Ctrl+C, SIGTERM and SIGHUP end a job alike: what it made is removed, exit code 2.
+TEST_F(Cli, InterruptTerminateAndHangUpCancelWithTwoAndLeaveNothing) {
     // A long file (sparse, so it is quick to make) whose opening can be interrupted.
     const auto big = dir_ / "big.wav";
     {
@@ -152,22 +199,89 @@ TEST_F(Cli, InterruptCancelsWithTwoAndLeavesNoStore) {
         stream.SetPosition(40);
         stream.Write(&length, 4);
     }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
-        ::execl(TQ_CLI_PATH, TQ_CLI_PATH, "convert", big.c_str(), (dir_ / "out.wav").c_str(), nullptr);
-        ::_exit(127);
+    // A source that opens at once and takes a while to encode.
+    const auto tone = MakeTone("tone.wav", "-b 16");
+    std::system(("sox " + Q(tone) + " " + Q(dir_ / "long.wav") + " repeat 90 2>/dev/null").c_str());
+    const struct {
+        const char* Name;
+        int Signal;
+        std::vector<std::string> Arguments;
+        bool WhileSaving;
+    } cases[] = {
+        {"interrupt while opening", SIGINT, {"convert", big, dir_ / "out.wav"}, false},
+        {"terminate while opening", SIGTERM, {"convert", big, dir_ / "out.wav"}, false},
+        {"hang-up while opening", SIGHUP, {"convert", big, dir_ / "out.wav"}, false},
+        {"terminate while saving", SIGTERM, {"convert", dir_ / "long.wav", dir_ / "out.wav", "--format", "mp3"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const pid_t child = StartCli(home_, c.Arguments);
+        ASSERT_TRUE(WaitFor([&] { return c.WhileSaving ? HiddenFiles(dir_.Path()) > 0 : StoreFiles(TempFolder()) > 0; }));
+        ::kill(child, c.Signal);
+        EXPECT_EQ(WaitExit(child), 2);
+        EXPECT_EQ(StoreFiles(TempFolder()), 0);
+        EXPECT_EQ(HiddenFiles(dir_.Path()), 0);
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "out.wav"));
+        EXPECT_TRUE(std::filesystem::is_empty(TempFolder()));
     }
-    // Interrupt once the store exists.
-    for (int wait = 0; wait < 5000 && StoreFiles(TempFolder()) == 0; ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ::kill(child, SIGINT);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_EQ(StoreFiles(TempFolder()), 0);
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "out.wav"));
+}
+
+// A job killed outright leaves its store and partial output; the next job removes them,
+// but neither the files of a job still at work nor the editor's documents.
+TEST_F(Cli, TheNextJobRemovesWhatKilledJobsLeft) {
+    const auto tone = MakeTone("tone.wav", "-b 16");
+    const auto source = dir_ / "long.wav";
+    std::system(("sox " + Q(tone) + " " + Q(source) + " repeat 90 2>/dev/null").c_str());
+    RunCli(home_, "info " + Q(tone)); // makes the temp folder
+    test::WriteAll(TempFolder() / "File2026121303.wfc", "the editor's document");
+
+    // Each job clears up at its start, so the one killed comes second.
+    const pid_t stillAtWork = StartCli(home_, {"convert", source, dir_ / "b.wav", "--format", "mp3"});
+    ASSERT_TRUE(WaitFor([&] { return HiddenFiles(dir_.Path()) == 1; }));
+    ::kill(stillAtWork, SIGSTOP);
+    const pid_t killedWhileSaving = StartCli(home_, {"convert", source, dir_ / "a.wav", "--format", "mp3"});
+    ASSERT_TRUE(WaitFor([&] { return HiddenFiles(dir_.Path()) == 2; }));
+    ::kill(killedWhileSaving, SIGKILL);
+    EXPECT_EQ(WaitExit(killedWhileSaving), -SIGKILL);
+    ASSERT_EQ(StoreFiles(TempFolder()), 3);
+
+    const TResult next = RunCli(home_, "info " + Q(tone));
+    EXPECT_EQ(next.Status, 0) << next.Output;
+    EXPECT_EQ(StoreFiles(TempFolder()), 2) << "the stopped job's store and the editor's document";
+    EXPECT_EQ(HiddenFiles(dir_.Path()), 1) << "the stopped job's pending output";
+    EXPECT_TRUE(std::filesystem::exists(TempFolder() / "File2026121303.wfc"));
+
+    ::kill(stillAtWork, SIGTERM);
+    ::kill(stillAtWork, SIGCONT);
+    EXPECT_EQ(WaitExit(stillAtWork), 2);
+    EXPECT_EQ(StoreFiles(TempFolder()), 1);
+    EXPECT_EQ(HiddenFiles(dir_.Path()), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "a.wav"));
+}
+
+// Past a file-size limit the write fails with its error instead of the signal killing
+// the tool: the store's error or the output's, and nothing is left behind.
+TEST_F(Cli, AFileSizeLimitIsReportedAsAWriteError) {
+    const auto source = MakeTone("tone.wav", "-b 16"); // 350 KB, and so is its store
+    const auto out = dir_ / "out.wav";
+    const struct {
+        const char* Name;
+        const char* Limit; // in the shell's 512-byte blocks
+        std::string FilePrefix;
+    } cases[] = {
+        {"the store", "ulimit -f 200; ", "Cannot write file \"" + TempFolder().string() + "/"},
+        {"the output", "ulimit -f 1000; ", "Cannot write file \"" + out.string() + "\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TResult result = RunCli(home_, "convert " + Q(source) + " " + Q(out) + " --format pcm32", c.Limit);
+        EXPECT_EQ(result.Status, 1) << result.Output;
+        EXPECT_EQ(result.Output.rfind(c.FilePrefix, 0), 0u) << result.Output;
+        EXPECT_NE(result.Output.find("\". File too large\n"), std::string::npos) << result.Output;
+        EXPECT_EQ(StoreFiles(TempFolder()), 0);
+        EXPECT_EQ(HiddenFiles(dir_.Path()), 0);
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "engine/codec/FileFormats.h"
 #include "engine/diagnostics/EventLog.h"
 #include "engine/edit/EditCommands.h"
+#include "engine/shell/InputFiles.h"
 #include "ui/codec/SaveDialog.h"
 #include "ui/document/TfmAudio.h"
 #include "ui/shell/LevelMeter.h"
@@ -117,8 +118,8 @@ TfmAudio* TfmQuill::OpenDocument(const QString& fileName) {
     if (busy_ > 0)
         return nullptr;
     // The user's file keeps its name: no renaming, whatever dots it holds.
-    if (!QFileInfo::exists(fileName)) {
-        Warn(this, "File " + fileName + " not found");
+    if (const std::string problem = InputFileProblem(fileName.toStdString()); !problem.empty()) {
+        Warn(this, QString::fromStdString(problem));
         return nullptr;
     }
     if (!FindFileFormat(fileName.toStdString())) {

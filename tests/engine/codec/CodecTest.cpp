@@ -3,9 +3,12 @@
 #include "engine/codec/DocumentModel.h"
 #include "engine/codec/FormatChooser.h"
 #include "engine/diagnostics/EventLog.h"
+#include "support/Unprivileged.h"
 
 #include <algorithm>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace tq::test {
@@ -35,6 +38,37 @@ std::string Bytes(const std::vector<int16_t>& samples) {
 
 std::string Bytes(const std::vector<float>& samples) {
     return std::string(reinterpret_cast<const char*>(samples.data()), samples.size() * 4);
+}
+
+// While it lives, no file may grow past a limit, and a write past it fails with "File too
+// large" (the signal that would end the process is ignored, as the programs do).
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~TFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, handler_);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*handler_)(int) = nullptr;
+};
+
+std::vector<std::string> HiddenFiles(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(".", 0) == 0)
+            names.push_back(entry.path().filename().string());
+    return names;
 }
 
 class CodecModule : public ::testing::Test {
@@ -250,20 +284,134 @@ TEST_F(CodecModule, ARestoredSaveChoiceForgetsWhatWasPickedMeanwhile) {
     EXPECT_EQ(std::filesystem::file_size(dir_ / "saved.wav"), 44u + 1600u) << "16-bit PCM, not A-law";
 }
 
-TEST_F(CodecModule, ASaveReplacesTheFileKeepingItsPermissions) {
+TEST_F(CodecModule, ASaveReplacesTheFileKeepingItsPermissionsEvenReadOnlyOnes) {
     WritePcm16(dir_ / "source.wav", 1, 8000, TestSignal(1, 800));
-    const auto target = dir_ / "target.wav";
-    WriteAll(target, "old");
-    ::chmod(target.c_str(), 0640);
+    ::chmod(dir_.Path().c_str(), 0777); // for the unprivileged save below
+    for (const mode_t mode : {0640, 0444}) {
+        SCOPED_TRACE(mode);
+        const auto target = dir_ / "target.wav";
+        WriteAll(target, "old");
+        ::chmod(target.c_str(), mode);
+        TOpened opened(temp_);
+        opened.Load(dir_ / "source.wav");
+        opened.Codec.FileName = target;
+        TNoProgress none;
+        {
+            TUnprivileged unprivileged;
+            ASSERT_TRUE(opened.Codec.SaveFile(opened.Data, none)) << opened.Messages.front();
+        }
+        struct stat info {};
+        ::stat(target.c_str(), &info);
+        EXPECT_EQ(info.st_mode & 0777, mode);
+        EXPECT_EQ(std::filesystem::file_size(target), 44u + 1600u);
+        EXPECT_TRUE(HiddenFiles(dir_.Path()).empty());
+        std::filesystem::remove(target);
+    }
+}
+
+// A save over a symbolic link writes the file it points to and keeps the link.
+TEST_F(CodecModule, ASaveOverALinkWritesItsTarget) {
+    WritePcm16(dir_ / "source.wav", 1, 8000, TestSignal(1, 800));
+    std::filesystem::create_directory(dir_ / "real");
+    WriteAll(dir_ / "real" / "take.wav", "old");
+    std::filesystem::create_symlink("real/take.wav", dir_ / "link.wav");
+    std::filesystem::create_symlink(dir_ / "link.wav", dir_ / "link2.wav"); // a chain, absolute
     TOpened opened(temp_);
     opened.Load(dir_ / "source.wav");
-    opened.Codec.FileName = target;
+    opened.Codec.FileName = dir_ / "link2.wav";
     TNoProgress none;
     ASSERT_TRUE(opened.Codec.SaveFile(opened.Data, none));
-    struct stat info {};
-    ::stat(target.c_str(), &info);
-    EXPECT_EQ(info.st_mode & 0777, 0640u);
-    EXPECT_EQ(std::filesystem::file_size(target), 44u + 1600u);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "link.wav"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "link2.wav"));
+    EXPECT_EQ(std::filesystem::file_size(dir_ / "real" / "take.wav"), 44u + 1600u);
+    EXPECT_TRUE(HiddenFiles(dir_.Path()).empty());
+    EXPECT_TRUE(HiddenFiles(dir_ / "real").empty());
+}
+
+// A full disk or a file-size limit is reported as the write error it is, naming the file
+// the user knows of (the target, or the store in the temp folder), and nothing is left.
+TEST_F(CodecModule, WriteErrorsAreReportedAsTheyAre) {
+    const std::vector<int16_t> pcm = TestSignal(2, 44100 * 3);
+    const std::string tooLarge = "\". File too large";
+    for (const size_t fmtSize : {size_t{0}, size_t{600}}) {
+        SCOPED_TRACE(fmtSize == 0 ? "conversion chain" : "generic reader");
+        WriteAll(dir_ / "long.wav", WaveBytes(PcmFormat(2, 44100), Bytes(pcm), fmtSize));
+        TOpened opened(temp_);
+        {
+            TFileSizeLimit limit(100000);
+            opened.Load(dir_ / "long.wav");
+        }
+        EXPECT_EQ(opened.Data.Store, nullptr);
+        ASSERT_EQ(opened.Messages.size(), 1u);
+        EXPECT_EQ(opened.Messages[0], "Cannot write file \"" + opened.Codec.StorePath().string() + tooLarge);
+        EXPECT_EQ(StoreFilesIn(temp_), 0);
+    }
+
+    const auto target = dir_ / "target.wav";
+    WriteAll(target, "precious");
+    TOpened opened(temp_);
+    opened.Load(dir_ / "long.wav");
+    ASSERT_NE(opened.Data.Store, nullptr);
+    opened.Codec.FileName = target;
+    TNoProgress none;
+    {
+        TFileSizeLimit limit(100000);
+        EXPECT_FALSE(opened.Codec.SaveFile(opened.Data, none));
+    }
+    EXPECT_EQ(opened.Messages, std::vector<std::string>{"Cannot write file \"" + target.string() + tooLarge});
+    EXPECT_EQ(std::string(ReadAll(target).data(), ReadAll(target).size()), "precious");
+    EXPECT_TRUE(HiddenFiles(dir_.Path()).empty());
+}
+
+// What "info" shows is what opening the file gives, read without a store.
+TEST_F(CodecModule, AProbeTellsWhatLoadingWouldWithoutAStore) {
+    const struct {
+        const char* Name;
+        const char* Format; // written by our own save; none for the generic reader's file
+        int Channels;
+    } cases[] = {
+        {"PCM", "pcm16", 2}, {"A-law", "alaw", 2}, {"IMA ADPCM", "ima-adpcm", 1}, {"GSM", "gsm610", 1},
+        {"MPEG Layer-3", "mp3", 2}, {"generic reader", nullptr, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto file = dir_ / "source.wav";
+        const std::vector<int16_t> pcm = TestSignal(c.Channels, 10001);
+        if (c.Format) {
+            TOpened maker(temp_);
+            WritePcm16(dir_ / "pcm.wav", c.Channels, 8000, pcm);
+            maker.Load(dir_ / "pcm.wav");
+            maker.Codec.ChooseWaveFormat(*FindWritableFormat(c.Format)->Build(c.Channels, 8000));
+            maker.Codec.FileName = file;
+            TNoProgress none;
+            ASSERT_TRUE(maker.Codec.SaveFile(maker.Data, none));
+        } else {
+            WriteAll(file, WaveBytes(PcmFormat(2, 8000), Bytes(pcm), 600));
+        }
+        TOpened probed(temp_);
+        probed.Codec.FileName = file;
+        TNoProgress none;
+        const int64_t frames = probed.Codec.ProbeFile(none);
+        EXPECT_FALSE(std::filesystem::exists(probed.Codec.StorePath()));
+        TOpened loaded(temp_);
+        loaded.Load(file);
+        ASSERT_NE(loaded.Data.Store, nullptr);
+        EXPECT_EQ(frames, SampleCount(loaded.Data));
+        EXPECT_EQ(probed.Codec.DocData.FormatName, loaded.Data.FormatName);
+        EXPECT_EQ(probed.Codec.DocData.ChannelMode, loaded.Data.ChannelMode);
+        EXPECT_EQ(probed.Codec.DocData.SampleRate, loaded.Data.SampleRate);
+        EXPECT_EQ(probed.Codec.CodecType, loaded.Codec.CodecType);
+        EXPECT_EQ(probed.Codec.SourceChannels, loaded.Codec.SourceChannels);
+        EXPECT_EQ(probed.Codec.readConverter.FormatIn.Describe(), loaded.Codec.readConverter.FormatIn.Describe());
+        EXPECT_TRUE(probed.Messages.empty());
+    }
+
+    WriteAll(dir_ / "broken.wav", "not audio");
+    TOpened broken(temp_);
+    broken.Codec.FileName = dir_ / "broken.wav";
+    TNoProgress none;
+    EXPECT_EQ(broken.Codec.ProbeFile(none), -1);
+    EXPECT_EQ(broken.Messages, std::vector<std::string>{"Can not decode the file \"" + (dir_ / "broken.wav").string() + "\""});
 }
 
 // What a WAVE save writes when the user picked nothing: the kept source format, adapted

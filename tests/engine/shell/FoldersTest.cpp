@@ -1,8 +1,11 @@
+#include "engine/shell/Errors.h"
 #include "engine/shell/Folders.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tq;
 
@@ -27,4 +30,28 @@ TEST(Folders, SettingsFollowXdgConfigHomeAndTempIsPrivate) {
         setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     else
         unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(Folders, AnOpenTempFolderIsTightenedAndAForeignOneRefused) {
+    test::TTempDir dir;
+    const auto temp = dir / "Temp";
+    std::filesystem::create_directory(temp);
+    ::chmod(temp.c_str(), 0777);
+    CreatePrivateFolder(temp);
+    EXPECT_EQ(std::filesystem::status(temp).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+
+    // Another user's folder: one handed to nobody when we are root, else the root folder.
+    std::filesystem::path foreign = "/";
+    if (::geteuid() == 0) {
+        foreign = dir / "Foreign";
+        std::filesystem::create_directory(foreign);
+        ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    }
+    try {
+        CreatePrivateFolder(foreign);
+        ADD_FAILURE() << "a folder of another user was accepted";
+    } catch (const TError& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot create folder \"" + foreign.string() + "\". It belongs to another user.");
+    }
 }

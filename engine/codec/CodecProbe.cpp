@@ -1,0 +1,75 @@
+#include "engine/codec/AcmErrors.h"
+#include "engine/codec/BackEnd.h"
+#include "engine/codec/Codec.h"
+#include "engine/codec/DocumentModel.h"
+#include "engine/codec/RiffStreams.h"
+#include "engine/diagnostics/Capture.h"
+
+namespace tq {
+namespace {
+
+// Linear and companded encodings hold one frame per block, so the data chunk's length
+// tells the frames; compressed blocks have to be decoded to tell them.
+bool OneFramePerBlock(const TdeWaveFormat& format) {
+    return format.BitsPerSample() > 0 && format.BlockAlign() * 8 == format.BitsPerSample() * format.Channels();
+}
+
+// Leaves the read converter idle however the count ends.
+struct TConverterReset {
+    TdeAudioConvertor& Converter;
+    ~TConverterReset() {
+        Converter.SetActive(false);
+        Converter.OnAudioConverted = nullptr;
+    }
+};
+
+} // namespace
+
+int64_t Tcodec::ConvertedFrames(TdeRIFFAudioReader& reader, TProgressSink& progress) {
+    const TdeWaveFormat& source = reader.Format();
+    if (OneFramePerBlock(source))
+        return reader.DataSize() / source.BlockAlign();
+    int64_t bytes = 0;
+    TdeSubStream& data = reader.GetDataStream(0);
+    readConverter.OnAudioConverted = [&](const uint8_t*, size_t size, bool& abort) {
+        bytes += static_cast<int64_t>(size);
+        progress.Step(data.Position(), data.Size());
+        progress.ProcessMessages();
+        abort = progress.Cancelled();
+    };
+    const TConverterReset reset{readConverter};
+    readConverter.Activate();
+    readConverter.Convert(data);
+    return progress.Cancelled() ? -1 : bytes / (2 * DocumentChannels(source.Channels()));
+}
+
+int64_t Tcodec::ProbeFile(TProgressSink& progress) {
+    const TFileFormat* format = FindFileFormat(FileName);
+    if (!format)
+        return -1;
+    TCaptureSuspension suspension;
+    if (format->ConversionChainFirst) {
+        try {
+            THandleStream file(FileName, fmOpenRead | fmShareDenyNone);
+            TdeRIFFAudioReader reader(file);
+            if (!FormatUsable(reader.Format()))
+                throw EACMAudioReadError(kInvalidFileFormat);
+            AdoptConversionSource(reader.Format());
+            CodecType = TCodecType::ctWaveZovure;
+            return ConvertedFrames(reader, progress);
+        } catch (const std::exception&) {
+            // As when decoding: the generic reader gets its turn.
+        }
+    }
+    if (!PrepareInput()) {
+        ReportDecodeFailure();
+        return -1;
+    }
+    AdoptReaderSource();
+    CodecType = fileFormat_->ReaderType;
+    const int64_t frames = reader_->Size();
+    reader_.reset();
+    return frames;
+}
+
+} // namespace tq
