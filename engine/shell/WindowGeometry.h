@@ -5,8 +5,8 @@
 
 namespace tq {
 
-// Window geometry in device-independent pixels: the unit of the settings file, so a
-// placement means the same whatever scale factor the screen has.
+// Window geometry in device-independent pixels, the unit of the window system's logical
+// coordinates and of the placement in the settings file.
 struct TSize {
     int Width = 0;
     int Height = 0;

@@ -146,7 +146,7 @@ void TfmAudio::BuildLayout() {
         QMetaObject::invokeMethod(this, [this] { state_.ScrollTo(scrollBar_->sliderPosition()); }, Qt::QueuedConnection);
     });
 
-    auto* play = Button(this, kTransportButtons[0], "Play", "acPlay");
+    auto* play = Button(this, "sbPlay", "Play", "acPlay");
     auto* playFromStart = Button(this, "sbPlayFromStart", "Play from start", "acPlayFromStart");
     auto* stop = Button(this, "sbStop", "Stop", "acStop");
     auto* gotoStart = Button(this, "sbGotoStart", "Go to start", "acGoToStart");
