@@ -102,6 +102,12 @@ std::string TDocumentState::EndReadout() const {
     return PositionText(sel_.Exists ? sel_.End : viewEnd_, timeFormat_, data_.SampleRate, ViewLength(), zoomLevel_);
 }
 
+std::string TDocumentState::LongestZoomRatioReadout() const { return LongestZoomRatioText(maxZoom_); }
+
+std::string TDocumentState::LongestPositionReadout() const {
+    return LongestPositionText(sampleCount_, timeFormat_, data_.SampleRate);
+}
+
 void TDocumentState::SetCursor(int64_t cursor) { cursor_ = std::clamp<int64_t>(cursor, 0, sampleCount_); }
 
 void TDocumentState::SetSelection(const TSelRegion& selection) {

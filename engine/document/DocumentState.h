@@ -115,6 +115,9 @@ public:
     std::string PositionReadout(int64_t position) const;
     std::string StartReadout() const;
     std::string EndReadout() const;
+    // The longest texts the read-outs can show for this document in its time format.
+    std::string LongestZoomRatioReadout() const;
+    std::string LongestPositionReadout() const;
 
     // Cursor and selection.
     int64_t Cursor() const { return cursor_; }

@@ -54,12 +54,25 @@ std::string PositionText(int64_t index, TTimeFormat format, int32_t sampleRate, 
     return std::to_string(index);
 }
 
+std::string LongestPositionText(int64_t sampleCount, TTimeFormat format, int32_t sampleRate) {
+    // The last frame is the largest value; a view of no length takes the long time form
+    // and zoom level 0 the most decimals.
+    return PositionText(sampleCount, format, sampleRate, 0, 0);
+}
+
 std::string ZoomRatioText(int zoomLevel, bool emptyStore) {
     if (emptyStore)
         return "";
     if (zoomLevel >= 8)
         return std::to_string(std::llround(std::ldexp(1.0, zoomLevel - 8))) + ":1";
     return "1:" + std::to_string(std::llround(std::ldexp(1.0, 8 - zoomLevel)));
+}
+
+std::string LongestZoomRatioText(int maxZoomLevel) {
+    // The ratio grows towards both ends: 1:256 at level 0, n:1 at the coarsest level.
+    std::string finest = ZoomRatioText(0, false);
+    std::string coarsest = ZoomRatioText(std::max(maxZoomLevel, 0), false);
+    return coarsest.size() > finest.size() ? coarsest : finest;
 }
 
 int64_t TimeRulerStep(int64_t viewLength) {

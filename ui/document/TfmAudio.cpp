@@ -1,5 +1,6 @@
 #include "ui/document/TfmAudio.h"
 
+#include "engine/document/BottomRow.h"
 #include "engine/shell/Settings.h"
 #include "engine/shell/Stamps.h"
 #include "ui/document/TfmHistory.h"
@@ -24,6 +25,11 @@ constexpr int kLeftColumn = 41;
 constexpr int kTimeRuler = 20;
 constexpr int kBarHeight = 28;
 constexpr int kButton = 26;
+constexpr int kMinimumWidth = 350;
+constexpr int kReadoutWidth = 70;
+constexpr int kReadoutPadding = 6;
+constexpr int kProgressWidth = 121;
+const char* const kTransportButtons[] = {"sbPlay", "sbPlayFromStart", "sbStop", "sbGotoStart", "sbGotoEnd"};
 
 // A small flat button showing the picture of the command it stands for.
 QToolButton* Button(QWidget* parent, const QString& name, const QString& hint, const QString& command) {
@@ -43,8 +49,28 @@ QLabel* Readout(QWidget* parent, const QString& name) {
     panel->setObjectName(name);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setAlignment(Qt::AlignCenter);
-    panel->setFixedSize(70, 23);
+    panel->setFixedSize(kReadoutWidth, 23);
     return panel;
+}
+
+// How wide the text shows with every digit the font's widest: as wide as any value of
+// the same length can be.
+int WidestTextWidth(const QFontMetrics& metrics, const QString& text) {
+    QChar widest = '0';
+    for (char digit = '1'; digit <= '9'; ++digit)
+        if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest))
+            widest = QChar(digit);
+    QString sized = text;
+    for (QChar& character : sized)
+        if (character.isDigit())
+            character = widest;
+    return metrics.horizontalAdvance(sized);
+}
+
+// A read-out wide enough for its longest text inside its frame, never below its default.
+int ReadoutWidth(const QLabel& panel, const std::string& longest) {
+    const int text = WidestTextWidth(panel.fontMetrics(), QString::fromStdString(longest));
+    return std::max(kReadoutWidth, text + 2 * panel.frameWidth() + kReadoutPadding);
 }
 
 } // namespace
@@ -54,7 +80,7 @@ TfmAudio::TfmAudio(const QString& caption, QWidget* parent) : QWidget(parent), c
     setWindowTitle(caption);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
-    setMinimumSize(350, 200);
+    setMinimumSize(kMinimumWidth, 200);
     // Every document window starts with the cursor triangles and scroll playback on.
     Cfg().CursorStyle = 1;
     Cfg().ScrollPlayback = true;
@@ -133,13 +159,14 @@ void TfmAudio::BuildLayout() {
 
     pBar_ = new QProgressBar(this);
     pBar_->setObjectName("pBar");
-    pBar_->setFixedSize(121, 17);
+    pBar_->setFixedHeight(17);
     pBar_->setTextVisible(false);
     pBar_->hide();
     pnlZoom_ = Readout(this, "pnlZoom");
     pnlPosition_ = Readout(this, "pnlPosition");
     pnlStart_ = Readout(this, "pnlStart");
     pnlEnd_ = Readout(this, "pnlEnd");
+    FitReadouts();
     resize(600, 300);
 }
 
@@ -173,18 +200,34 @@ void TfmAudio::LayOut() {
     scrollBar_->setGeometry(2 * kButton + 6, barTop + 4, std::max(10, w - 4 * kButton - 16), kBarHeight - 8);
 
     const int rowTop = barTop + kBarHeight;
-    int x = 2;
-    for (const char* name : {"sbPlay", "sbPlayFromStart", "sbStop", "sbGotoStart", "sbGotoEnd"}) {
-        findChild<QToolButton*>(name)->move(x, rowTop + 1);
-        x += kButton;
+    const TBottomRow row = ArrangeBottomRow(BottomRowParts(), w);
+    for (size_t i = 0; i < row.ButtonLefts.size(); ++i)
+        findChild<QToolButton*>(kTransportButtons[i])->move(row.ButtonLefts[i], rowTop + 1);
+    QLabel* const panels[] = {pnlZoom_, pnlPosition_, pnlStart_, pnlEnd_};
+    for (size_t i = 0; i < row.PanelLefts.size(); ++i)
+        panels[i]->move(row.PanelLefts[i], rowTop + 3);
+    pBar_->setGeometry(row.ProgressLeft, rowTop + 6, row.ProgressWidth, pBar_->height());
+}
+
+TBottomRowParts TfmAudio::BottomRowParts() const {
+    TBottomRowParts parts;
+    parts.Buttons = static_cast<int>(std::size(kTransportButtons));
+    parts.ButtonWidth = kButton;
+    parts.PanelWidths = {pnlZoom_->width(), pnlPosition_->width(), pnlStart_->width(), pnlEnd_->width()};
+    parts.ProgressWidth = kProgressWidth;
+    return parts;
+}
+
+void TfmAudio::FitReadouts() {
+    const int zoom = ReadoutWidth(*pnlZoom_, state_.LongestZoomRatioReadout());
+    const int position = ReadoutWidth(*pnlPosition_, state_.LongestPositionReadout());
+    if (zoom != pnlZoom_->width() || position != pnlPosition_->width()) {
+        pnlZoom_->setFixedWidth(zoom);
+        for (QLabel* panel : {pnlPosition_, pnlStart_, pnlEnd_})
+            panel->setFixedWidth(position);
+        LayOut();
     }
-    int right = w - 2;
-    for (QLabel* panel : {pnlEnd_, pnlStart_, pnlPosition_, pnlZoom_}) {
-        right -= panel->width();
-        panel->move(right, rowTop + 3);
-        right -= 2;
-    }
-    pBar_->move(right - pBar_->width() - 4, rowTop + 6);
+    setMinimumWidth(std::max(kMinimumWidth, ArrangeBottomRow(BottomRowParts(), width()).MinimumWidth));
 }
 
 void TfmAudio::AttachStore(std::unique_ptr<TtqFileStream> store, const TtqAudiodata& data) {
@@ -313,6 +356,7 @@ void TfmAudio::UpdateControls() {
     scrollBar_->setPageStep(state_.ScrollPage());
     scrollBar_->setMaximum(std::max(1, 1001 - state_.ScrollPage()));
     scrollBar_->setValue(state_.ScrollPosition());
+    FitReadouts();
     const bool playing = PlayerState() != TPlayerState::Idle;
     ShowReadouts(playing ? playPosition_ : state_.Cursor());
 }
@@ -324,8 +368,12 @@ void TfmAudio::ShowReadouts(int64_t position) {
     pnlEnd_->setText(QString::fromStdString(state_.EndReadout()));
 }
 
+QSize TfmAudio::PictureSize(const QWidget& pane) const {
+    return (QSizeF(pane.size()) * devicePixelRatioF()).toSize().expandedTo({1, 1});
+}
+
 void TfmAudio::Redraw(bool force) {
-    const TDrawnView view{state_.ViewStart(), state_.ViewEnd(), state_.LevelSteps(), pbLWave_->size()};
+    const TDrawnView view{state_.ViewStart(), state_.ViewEnd(), state_.LevelSteps(), PictureSize(*pbLWave_)};
     if (force || !(view == drawn_))
         DrawPanes();
     if (!state_.Selection().Exists || state_.Selection().Complete)
@@ -341,10 +389,11 @@ void TfmAudio::Redraw(bool force) {
 
 void TfmAudio::DrawPanes() {
     // Fresh pictures only when the panes changed size: new memory costs a page fault per
-    // page on its first touch.
+    // page on its first touch. They hold the panes in device pixels: on a scaled screen
+    // the waveform is drawn at the screen's resolution, not enlarged.
     for (auto [picture, pane] : {std::pair{&cleanLeft_, pbLWave_}, std::pair{&cleanRight_, pbRWave_}})
-        if (picture->size() != pane->size().expandedTo({1, 1}))
-            *picture = QImage(pane->size().expandedTo({1, 1}), QImage::Format_RGB32);
+        if (picture->size() != PictureSize(*pane))
+            *picture = QImage(PictureSize(*pane), QImage::Format_RGB32);
     TWaveformRequest request;
     const TtqAudiodata data = state_.GetData();
     request.Store = data.Store;
@@ -358,9 +407,10 @@ void TfmAudio::DrawPanes() {
     request.CentreLine = Cfg().ShowCentreLine;
     request.QuarterLines = Cfg().ShowQuarterLines;
     request.Cache = &sampleCache_;
+    request.PixelRatio = devicePixelRatioF();
     samplesRead_ = DrawWaveform(request, cleanLeft_, &cleanRight_);
     totalRead_ += samplesRead_;
-    drawn_ = {state_.ViewStart(), state_.ViewEnd(), state_.LevelSteps(), pbLWave_->size()};
+    drawn_ = {state_.ViewStart(), state_.ViewEnd(), state_.LevelSteps(), PictureSize(*pbLWave_)};
 }
 
 void TfmAudio::Step(int64_t position, int64_t total) {

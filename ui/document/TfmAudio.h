@@ -2,6 +2,7 @@
 
 #include "engine/audio/Player.h"
 #include "engine/codec/Codec.h"
+#include "engine/document/BottomRow.h"
 #include "engine/document/DocumentState.h"
 #include "ui/document/WaveformRenderer.h"
 
@@ -27,7 +28,8 @@ class TTimeRuler;
 class TLevelRuler;
 class TfmHistory;
 
-// The view as it was when the waveform was last drawn in full.
+// The view as it was when the waveform was last drawn in full, with the pictures' size
+// in device pixels.
 struct TDrawnView {
     int64_t Start = -1;
     int64_t End = -1;
@@ -132,7 +134,11 @@ private:
     void ShowMessage(const std::string& text) override;
 
     void BuildLayout();
+    TBottomRowParts BottomRowParts() const;
+    // Widens the read-outs to their longest texts and the window's minimum to the row.
+    void FitReadouts();
     void BuildPopups();
+    QSize PictureSize(const QWidget& pane) const;
     void DrawPanes();
     void ShowReadouts(int64_t position);
     void PlayerTick();

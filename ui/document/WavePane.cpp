@@ -42,7 +42,8 @@ QImage TfmAudio::ComposedPane(int pane) const {
         return image;
     QPainter painter(&image);
     const TSelRegion& sel = state_.Selection();
-    const int height = image.height();
+    // Overlays go on in pane pixels; the painter maps them onto the picture's finer ones.
+    const int height = static_cast<int>(std::lround(image.deviceIndependentSize().height()));
     if (sel.Exists && PaneInFocus(state_.IsStereo() ? sel.Channel : kChannelLeft, pane)) {
         const auto x0 = state_.SampleToX(std::min(sel.Start, sel.End));
         const auto x1 = state_.SampleToX(std::max(sel.Start, sel.End));

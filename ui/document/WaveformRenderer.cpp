@@ -50,7 +50,9 @@ private:
 // One pane's pen: the column state of the min/max walk and the polyline.
 class TPaneTrace {
 public:
-    TPaneTrace(QImage& image, int divisor) : painter_(&image), height_(image.height()), divisor_(divisor) {
+    TPaneTrace(QImage& image, int divisor, double pixelRatio)
+        : painter_(&image), height_(image.height()), divisor_(divisor),
+          mark_(static_cast<int>(std::lround(kMarkSize * pixelRatio))) {
         painter_.setPen(QPen(kWaveColour, 1, Qt::SolidLine));
         mid_ = height_ / 2;
         smallest_ = mid_;
@@ -64,7 +66,7 @@ public:
         painter_.drawLine(pen_, QPoint(x, y));
         pen_ = QPoint(x, y);
     }
-    void Mark(int x, int y) { painter_.fillRect(x - 2, y - 2, 4, 4, kWaveColour); }
+    void Mark(int x, int y) { painter_.fillRect(x - mark_ / 2, y - mark_ / 2, mark_, mark_, kWaveColour); }
 
     // A sample that belongs to the current column.
     void Count(int y) {
@@ -82,9 +84,13 @@ public:
     }
 
 private:
+    // Sample squares are 4 pane pixels wide whatever the screen's resolution.
+    static constexpr int kMarkSize = 4;
+
     QPainter painter_;
     int height_;
     int divisor_;
+    int mark_;
     int mid_ = 0;
     int largest_ = 0;
     int smallest_ = 0;
@@ -112,29 +118,12 @@ int64_t Quantizer(const TWaveformRequest& request) {
     return q > 0 ? q : 1;
 }
 
-} // namespace
-
-void TSampleCache::Clear() {
-    quantizer_ = 0;
-    frames_.clear();
-    held_.clear();
-}
-
-void TSampleCache::Reset(int64_t quantizer, int64_t sampleCount) {
-    quantizer_ = quantizer;
-    const auto count = static_cast<size_t>(sampleCount / quantizer + 1);
-    frames_.assign(count, 0);
-    held_.assign(count, false);
-}
-
-int64_t DrawWaveform(const TWaveformRequest& request, QImage& left, QImage* right) {
-    std::vector<QImage*> images = {&left};
-    if (request.Stereo && right)
-        images.push_back(right);
+// Clears the pictures and draws the view's samples into them, in their own pixels.
+int64_t DrawPanes(const TWaveformRequest& request, const std::vector<QImage*>& images) {
     for (QImage* image : images)
         ClearPane(*image, request);
     const int64_t length = request.ViewEnd - request.ViewStart;
-    const int width = left.width();
+    const int width = images.front()->width();
     if (!request.Store || request.SampleCount <= 0 || length <= 0 || width <= 0)
         return 0;
 
@@ -145,7 +134,7 @@ int64_t DrawWaveform(const TWaveformRequest& request, QImage& left, QImage* righ
     TSampleReader reader(request, Quantizer(request));
     std::vector<std::unique_ptr<TPaneTrace>> traces;
     for (QImage* image : images)
-        traces.push_back(std::make_unique<TPaneTrace>(*image, request.Divisor));
+        traces.push_back(std::make_unique<TPaneTrace>(*image, request.Divisor, request.PixelRatio));
 
     int16_t values[2];
     reader.Read(request.ViewStart, values[0], values[1]);
@@ -183,6 +172,34 @@ int64_t DrawWaveform(const TWaveformRequest& request, QImage& left, QImage* righ
             traces[p]->FinishColumn(previousX);
         }
     return reader.Reads();
+}
+
+} // namespace
+
+void TSampleCache::Clear() {
+    quantizer_ = 0;
+    frames_.clear();
+    held_.clear();
+}
+
+void TSampleCache::Reset(int64_t quantizer, int64_t sampleCount) {
+    quantizer_ = quantizer;
+    const auto count = static_cast<size_t>(sampleCount / quantizer + 1);
+    frames_.assign(count, 0);
+    held_.assign(count, false);
+}
+
+int64_t DrawWaveform(const TWaveformRequest& request, QImage& left, QImage* right) {
+    std::vector<QImage*> images = {&left};
+    if (request.Stereo && right)
+        images.push_back(right);
+    // Painted in device pixels; the ratio only tells the screen how large they show.
+    for (QImage* image : images)
+        image->setDevicePixelRatio(1.0);
+    const int64_t reads = DrawPanes(request, images);
+    for (QImage* image : images)
+        image->setDevicePixelRatio(request.PixelRatio);
+    return reads;
 }
 
 } // namespace tq::ui

@@ -52,12 +52,16 @@ struct TWaveformRequest {
     int Accuracy = 32;
     bool CentreLine = true;
     bool QuarterLines = true;
+    // Device pixels per pane pixel: the pictures hold the pane at the screen's own
+    // resolution, so one column of the min/max walk is one device pixel wide.
+    double PixelRatio = 1.0;
     // The document's cache of sparse frames; none reads every frame from the store.
     TSampleCache* Cache = nullptr;
 };
 
 // Draws the waveform of the view into the pane pictures (right only for stereo), which
-// must already have their size: black background, gray centre and dotted quarter lines,
+// must already have their size in device pixels and come out carrying the request's
+// pixel ratio: black background, gray centre and dotted quarter lines,
 // a lime min/max stroke per column when many samples share a pixel, a polyline (with
 // sample squares at zoom level 5 and below) otherwise. Returns the samples read.
 int64_t DrawWaveform(const TWaveformRequest& request, QImage& left, QImage* right);

@@ -6,6 +6,7 @@
 #include "engine/document/CommandAvailability.h"
 #include "engine/document/TimeFormat.h"
 #include "engine/shell/TempFiles.h"
+#include "engine/shell/WindowGeometry.h"
 #include "ui/diagnostics/TfmLog.h"
 #include "ui/diagnostics/TfmTrace.h"
 #include "ui/document/TfmAudio.h"
@@ -140,28 +141,44 @@ void TfmQuill::CreateFoldersAndSettings() {
     Tracer().Open(folders_.SettingsFolder);
 }
 
+namespace {
+
+constexpr TRect kDefaultPlacement{100, 100, 1000, 700};
+
+TRect ToRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
+
+// Qt's widget geometry is in device-independent pixels, the unit the settings keep.
+TRect ReadPlacement(const TIniFile& ini, const TRect& fallback) {
+    const auto read = [&ini](const char* key, int value) {
+        return static_cast<int>(ini.ReadInteger("fmQuill", key, value));
+    };
+    return {read("Left", fallback.Left), read("Top", fallback.Top), read("width", fallback.Width),
+            read("height", fallback.Height)};
+}
+
+} // namespace
+
 void TfmQuill::RestorePlacement() {
-    const QRect fallback(100, 100, 1000, 700);
-    const QRect stored(static_cast<int>(ini_->ReadInteger("fmQuill", "Left", fallback.left())),
-                       static_cast<int>(ini_->ReadInteger("fmQuill", "Top", fallback.top())),
-                       static_cast<int>(ini_->ReadInteger("fmQuill", "width", fallback.width())),
-                       static_cast<int>(ini_->ReadInteger("fmQuill", "height", fallback.height())));
-    // A stored place on no screen (a monitor that is gone) gives the default placement.
-    bool visible = false;
+    storedPlacement_ = ReadPlacement(*ini_, kDefaultPlacement);
+    // The primary screen first: it takes a placement that lies on no screen.
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    std::vector<TRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
-        visible = visible || screen->availableGeometry().intersects(stored);
-    const QRect placement = visible && stored.width() > 100 && stored.height() > 100 ? stored : fallback;
-    resize(placement.size());
-    move(placement.topLeft());
+        screens.insert(screen == primary ? screens.begin() : screens.end(), ToRect(screen->availableGeometry()));
+    restoredPlacement_ = RestoredPlacement(storedPlacement_, screens, kDefaultPlacement);
+    resize(restoredPlacement_.Width, restoredPlacement_.Height);
+    move(restoredPlacement_.Left, restoredPlacement_.Top);
     restoreState(QByteArray::fromBase64(QByteArray::fromStdString(ini_->ReadString("Toolbars", "State", ""))));
 }
 
 void TfmQuill::SavePlacement() {
+    const TRect current{x(), y(), width(), height()};
+    const TRect placement = PlacementToSave(storedPlacement_, restoredPlacement_, current);
     TIniFile::TBatch batch(*ini_);
-    ini_->WriteInteger("fmQuill", "Top", y());
-    ini_->WriteInteger("fmQuill", "Left", x());
-    ini_->WriteInteger("fmQuill", "width", width());
-    ini_->WriteInteger("fmQuill", "height", height());
+    ini_->WriteInteger("fmQuill", "Top", placement.Top);
+    ini_->WriteInteger("fmQuill", "Left", placement.Left);
+    ini_->WriteInteger("fmQuill", "width", placement.Width);
+    ini_->WriteInteger("fmQuill", "height", placement.Height);
     ini_->WriteInteger("ToolbarstbVolume", "Position", volume_->value());
     ini_->WriteString("Toolbars", "State", saveState().toBase64().toStdString());
 }
@@ -220,15 +237,11 @@ void TfmQuill::AddDocument(TfmAudio* document) {
 }
 
 void TfmQuill::PlaceNewWindow(QMdiSubWindow* window) {
-    // As wide as the documents' area and 300 high, each new one a step further down and
-    // right, kept inside the area so no part of it hides behind scroll bars.
-    constexpr int kStep = 24;
     const QSize area = mdi_->viewport()->size();
-    const int steps = static_cast<int>(mdi_->subWindowList().size()) - 1;
-    const int room = std::max(1, (area.height() - 300) / kStep + 1);
-    const int offset = kStep * (steps % std::min(room, 8));
-    window->setGeometry(offset, offset, std::max(350, area.width() - offset),
-                        std::clamp(area.height() - offset, 200, 300));
+    const QSize minimum = window->minimumSizeHint();
+    const auto index = static_cast<int>(mdi_->subWindowList().size()) - 1;
+    const TRect place = NewDocumentPlacement({area.width(), area.height()}, {minimum.width(), minimum.height()}, index);
+    window->setGeometry(place.Left, place.Top, place.Width, place.Height);
 }
 
 void TfmQuill::DocumentActivated(TfmAudio* document) {

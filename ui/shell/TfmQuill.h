@@ -3,6 +3,7 @@
 #include "engine/edit/Copy2cb.h"
 #include "engine/shell/IniFile.h"
 #include "engine/shell/Settings.h"
+#include "engine/shell/WindowGeometry.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -138,6 +139,9 @@ private:
     std::unique_ptr<TRecentFiles> recent_;
     QMenu* recentMenu_ = nullptr;
     QTimer timer1_;
+    // The placement read from the settings and where the restore put the window.
+    TRect storedPlacement_;
+    TRect restoredPlacement_;
     TfmAudio* lastActive_ = nullptr;
     int busy_ = 0;
     bool keyConsumed_ = false;
