@@ -84,6 +84,66 @@ TEST_F(CodecModule, BrokenOrForeignFilesGiveOneMessageNoDocumentAndNoStore) {
     }
 }
 
+// MPEG Layer-3 data that cannot become the document at the header's rate is refused
+// like any undecodable file, and the decoding libraries write nothing on the terminal.
+TEST_F(CodecModule, UndecodableMpegDataIsRefusedQuietly) {
+    WritePcm16(dir_ / "pcm.wav", 1, 22050, TestSignal(1, 22050, 22050));
+    {
+        TOpened maker(temp_);
+        maker.Load(dir_ / "pcm.wav");
+        maker.Codec.ChooseWaveFormat(*FindWritableFormat("mp3")->Build(1, 22050));
+        maker.Codec.FileName = dir_ / "mp3.wav";
+        TNoProgress none;
+        ASSERT_TRUE(maker.Codec.SaveFile(maker.Data, none));
+    }
+    THandleStream file(dir_ / "mp3.wav", fmOpenRead);
+    TdeRIFFAudioReader reader(file);
+    const TdeWaveFormat format = reader.Format();
+    std::string stream(static_cast<size_t>(reader.DataSize()), '\0');
+    reader.ReadData(stream.data(), reader.DataSize());
+    std::string garbage(4096, '\0');
+    uint32_t noise = 99;
+    for (char& byte : garbage)
+        byte = static_cast<char>((noise = noise * 1664525u + 1013904223u) >> 24);
+    const auto atRate = [&](uint32_t rate) {
+        TdeWaveFormat changed = format;
+        changed.SetSamplesPerSec(rate);
+        return changed;
+    };
+    const struct {
+        const char* Name;
+        std::string Bytes;
+    } cases[] = {
+        {"garbage data", WaveBytes(format, garbage)},
+        {"empty data", WaveBytes(format, "")},
+        {"header rate above the stream's", WaveBytes(atRate(44100), stream)},
+        {"header rate below the stream's", WaveBytes(atRate(11025), stream)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto broken = dir_ / "broken.wav";
+        WriteAll(broken, c.Bytes);
+        EventLog().Clear();
+        TOpened opened(temp_);
+        ::testing::internal::CaptureStderr();
+        opened.Load(broken);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(opened.Data.Store, nullptr);
+        EXPECT_EQ(opened.Messages, std::vector<std::string>{"Can not decode the file \"" + broken.string() + "\""});
+        EXPECT_EQ(StoreFilesIn(temp_), 0);
+        const auto lines = EventLog().Lines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [](const std::string& line) { return line.rfind("MPEG Layer-3: ", 0) == 0; }));
+    }
+    // The sound stream itself opens, at its rate.
+    WriteAll(dir_ / "sound.wav", WaveBytes(format, stream));
+    TOpened sound(temp_);
+    sound.Load(dir_ / "sound.wav");
+    ASSERT_NE(sound.Data.Store, nullptr);
+    EXPECT_EQ(sound.Data.SampleRate, 22050);
+    EXPECT_GE(sound.Data.Store->Size(), 22050 * 2);
+}
+
 TEST_F(CodecModule, WhatTheRiffReaderRefusesTheGenericReaderOpens) {
     const std::vector<int16_t> pcm = TestSignal(2, 3000);
     const std::vector<float> floats = {0.5f, -0.25f, 1.5f, -1.0f};
