@@ -59,6 +59,11 @@ bool FormatUsable(const TdeWaveFormat& format) {
     return !encoding || encoding->Valid(format);
 }
 
+bool NeedsFactLength(const TdeWaveFormat& format) {
+    const TEncoding* encoding = FindEncoding(format);
+    return encoding && encoding->PadsLastBlock();
+}
+
 bool CanConvert(const TdeWaveFormat& from, const TdeWaveFormat& to) {
     if (!FormatUsable(from) || !FormatUsable(to))
         return false;

@@ -22,6 +22,9 @@ std::string EncodingName(const TdeWaveFormat& format);
 // files, so nothing downstream may divide by them or size buffers by them otherwise.
 bool FormatUsable(const TdeWaveFormat& format);
 
+// Whether a file of this record needs a "fact" chunk to tell its true length.
+bool NeedsFactLength(const TdeWaveFormat& format);
+
 // The three questions the conversion chain asks.
 // Can a stream of A be turned directly into B? Equal usable records always can.
 bool CanConvert(const TdeWaveFormat& from, const TdeWaveFormat& to);

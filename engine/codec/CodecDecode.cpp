@@ -12,6 +12,17 @@ namespace {
 // The reader way moves this much decoded audio per step.
 constexpr size_t kPumpBytes = 2048;
 
+// An encoding that pads its last block decodes the padding too; a "fact" count no
+// larger than what was decoded gives the true length (0 is a count never filled in).
+void DropBlockPadding(TStream& store, const TdeRIFFAudioReader& reader, int channels) {
+    const auto fact = reader.FactFrames();
+    if (!fact || *fact == 0 || !NeedsFactLength(reader.Format()))
+        return;
+    const int64_t size = static_cast<int64_t>(*fact) * 2 * channels;
+    if (size < store.Size())
+        store.SetSize(size);
+}
+
 } // namespace
 
 int Tcodec::DecodeViaACM(TProgressSink& progress) {
@@ -44,6 +55,7 @@ int Tcodec::DecodeViaACM(TProgressSink& progress) {
         };
         readConverter.Activate();
         readConverter.Convert(data);
+        DropBlockPadding(*store_, reader, channels);
         if (progress.Cancelled())
             result = kDecodeCancelled;
     } catch (const std::exception&) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace tq::test {
@@ -19,13 +20,15 @@ std::string Le32(uint32_t value) {
 }
 
 // A WAVE file whose "fmt " chunk is padded to fmtSize bytes; dataSize overrides the
-// declared data length.
+// declared data length; a "fact" chunk goes before the data when fact is given.
 std::string WaveBytes(const TdeWaveFormat& format, const std::string& data, size_t fmtSize = 0,
-                      uint32_t dataSize = UINT32_MAX) {
+                      uint32_t dataSize = UINT32_MAX, std::optional<uint32_t> fact = std::nullopt) {
     std::string fmt(reinterpret_cast<const char*>(format.Data()), format.StoredSize());
     fmt.resize(std::max(fmt.size(), fmtSize), '\0');
-    std::string chunks = "fmt " + Le32(static_cast<uint32_t>(fmt.size())) + fmt + "data" +
-                         Le32(dataSize == UINT32_MAX ? static_cast<uint32_t>(data.size()) : dataSize) + data;
+    std::string chunks = "fmt " + Le32(static_cast<uint32_t>(fmt.size())) + fmt;
+    if (fact)
+        chunks += "fact" + Le32(4) + Le32(*fact);
+    chunks += "data" + Le32(dataSize == UINT32_MAX ? static_cast<uint32_t>(data.size()) : dataSize) + data;
     return "RIFF" + Le32(static_cast<uint32_t>(chunks.size() + 4)) + "WAVE" + chunks;
 }
 
@@ -142,6 +145,51 @@ TEST_F(CodecModule, UndecodableMpegDataIsRefusedQuietly) {
     ASSERT_NE(sound.Data.Store, nullptr);
     EXPECT_EQ(sound.Data.SampleRate, 22050);
     EXPECT_GE(sound.Data.Store->Size(), 22050 * 2);
+}
+
+// Block encodings pad the last block with silence. A save writes the document's length
+// in a "fact" chunk, which other tools read too; a reload stops there, and a "fact"
+// count the data does not reach (or one never filled in) is not believed.
+TEST_F(CodecModule, AFactCountCutsTheLastBlocksPadding) {
+    WritePcm16(dir_ / "pcm.wav", 1, 8000, TestSignal(1, 1000, 8000));
+    TOpened maker(temp_);
+    maker.Load(dir_ / "pcm.wav");
+    maker.Codec.ChooseWaveFormat(*FindWritableFormat("ima-adpcm")->Build(1, 8000));
+    maker.Codec.FileName = dir_ / "ima.wav";
+    TNoProgress none;
+    ASSERT_TRUE(maker.Codec.SaveFile(maker.Data, none));
+    EXPECT_EQ(RunCommand("ffprobe -v quiet -show_entries stream=duration_ts -of csv=p=0 " + Quoted(dir_ / "ima.wav"))
+                  .Output,
+              "1000\n");
+
+    THandleStream file(dir_ / "ima.wav", fmOpenRead);
+    TdeRIFFAudioReader reader(file);
+    const TdeWaveFormat ima = reader.Format();
+    std::string blocks(static_cast<size_t>(reader.DataSize()), '\0');
+    reader.ReadData(blocks.data(), reader.DataSize());
+    const size_t whole = 2 * 505; // two blocks of 256 bytes
+    ASSERT_EQ(blocks.size(), 512u);
+    const std::string pcm = Bytes(TestSignal(1, 1000, 8000));
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        size_t Frames;
+    } cases[] = {
+        {"IMA ADPCM, as saved", WaveBytes(ima, blocks, 0, UINT32_MAX, 1000), 1000},
+        {"IMA ADPCM, fact as the blocks hold", WaveBytes(ima, blocks, 0, UINT32_MAX, whole), whole},
+        {"IMA ADPCM, fact past the data", WaveBytes(ima, blocks, 0, UINT32_MAX, 5000), whole},
+        {"IMA ADPCM, fact 0", WaveBytes(ima, blocks, 0, UINT32_MAX, 0), whole},
+        {"IMA ADPCM, no fact", WaveBytes(ima, blocks), whole},
+        {"PCM keeps its data length", WaveBytes(PcmFormat(1, 8000), pcm, 0, UINT32_MAX, 10), 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteAll(dir_ / "fact.wav", c.Bytes);
+        TOpened opened(temp_);
+        opened.Load(dir_ / "fact.wav");
+        ASSERT_NE(opened.Data.Store, nullptr);
+        EXPECT_EQ(StoreSamples(opened.Data).size(), c.Frames);
+    }
 }
 
 TEST_F(CodecModule, WhatTheRiffReaderRefusesTheGenericReaderOpens) {
