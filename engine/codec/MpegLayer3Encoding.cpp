@@ -91,11 +91,12 @@ private:
         const int channels = format_.Channels();
         mpg123_param(handle_, MPG123_FLAGS, MPG123_QUIET | (channels == 1 ? MPG123_MONO_MIX : MPG123_FORCE_STEREO), 0);
         mpg123_format_none(handle_);
+        const int layout = channels == 1 ? MPG123_MONO : MPG123_STEREO;
         const long* rates = nullptr;
         size_t count = 0;
         mpg123_rates(&rates, &count);
         for (size_t i = 0; i < count; ++i)
-            mpg123_format(handle_, rates[i], channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16);
+            mpg123_format(handle_, rates[i], layout, MPG123_ENC_SIGNED_16);
         if (mpg123_open_feed(handle_) != MPG123_OK)
             Refuse(mpg123_strerror(handle_));
         decoded_ = false;

@@ -132,11 +132,12 @@ TEST_F(CodecModule, UndecodableMpegDataIsRefusedQuietly) {
         opened.Load(broken);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(opened.Data.Store, nullptr);
-        EXPECT_EQ(opened.Messages, std::vector<std::string>{"Can not decode the file \"" + broken.string() + "\""});
+        const std::string message = "Can not decode the file \"" + broken.string() + "\"";
+        EXPECT_EQ(opened.Messages, std::vector<std::string>{message});
         EXPECT_EQ(StoreFilesIn(temp_), 0);
         const auto lines = EventLog().Lines();
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                [](const std::string& line) { return line.rfind("MPEG Layer-3: ", 0) == 0; }));
+        const auto fromMpeg = [](const std::string& line) { return line.rfind("MPEG Layer-3: ", 0) == 0; };
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), fromMpeg));
     }
     // The sound stream itself opens, at its rate.
     WriteAll(dir_ / "sound.wav", WaveBytes(format, stream));
@@ -158,9 +159,8 @@ TEST_F(CodecModule, AFactCountCutsTheLastBlocksPadding) {
     maker.Codec.FileName = dir_ / "ima.wav";
     TNoProgress none;
     ASSERT_TRUE(maker.Codec.SaveFile(maker.Data, none));
-    EXPECT_EQ(RunCommand("ffprobe -v quiet -show_entries stream=duration_ts -of csv=p=0 " + Quoted(dir_ / "ima.wav"))
-                  .Output,
-              "1000\n");
+    const std::string probe = "ffprobe -v quiet -show_entries stream=duration_ts -of csv=p=0 ";
+    EXPECT_EQ(RunCommand(probe + Quoted(dir_ / "ima.wav")).Output, "1000\n");
 
     THandleStream file(dir_ / "ima.wav", fmOpenRead);
     TdeRIFFAudioReader reader(file);

@@ -221,7 +221,8 @@ std::vector<int16_t> ModelPhaser(const std::vector<int16_t>& input) {
             x = w - coefficient * double(z);
         }
         lastOutput = float(x);
-        out.push_back(int16_t(std::lrint(std::clamp((dryWet * x + m * (255 - dryWet)) / 255, -32768.0, 32767.0))));
+        const double mixed = (dryWet * x + m * (255 - dryWet)) / 255;
+        out.push_back(int16_t(std::lrint(std::clamp(mixed, -32768.0, 32767.0))));
     }
     return out;
 }
