@@ -131,9 +131,10 @@ void TdeAudioConvertor::Convert(TStream& stream) {
         abort = ConvertBlock(buffer.data(), static_cast<size_t>(got), flags | (ended ? kConvertEnd : kConvertBlockAligned));
         flags = 0;
     }
-    // A stream cut short still finishes its last blocks.
-    if (!abort && !ended && flags == 0)
-        ConvertBlock(buffer.data(), 0, kConvertEnd);
+    // A stream cut short, or empty, still ends: codecs finish their last blocks, and a
+    // decoder learns that the data held nothing for it.
+    if (!abort && !ended)
+        ConvertBlock(buffer.data(), 0, flags | kConvertEnd);
 }
 
 void TdeAudioConvertor::ConvertBuffer(const void* data, size_t size) {

@@ -59,6 +59,17 @@ bool FormatUsable(const TdeWaveFormat& format) {
     return !encoding || encoding->Valid(format);
 }
 
+bool NeedsFactLength(const TdeWaveFormat& format) {
+    const TEncoding* encoding = FindEncoding(format);
+    return encoding && encoding->PadsLastBlock();
+}
+
+int64_t FramesWithinFact(const TdeWaveFormat& format, std::optional<uint32_t> fact, int64_t decodedFrames) {
+    if (!fact || *fact == 0 || !NeedsFactLength(format))
+        return decodedFrames;
+    return std::min<int64_t>(*fact, decodedFrames);
+}
+
 bool CanConvert(const TdeWaveFormat& from, const TdeWaveFormat& to) {
     if (!FormatUsable(from) || !FormatUsable(to))
         return false;

@@ -22,6 +22,12 @@ std::string EncodingName(const TdeWaveFormat& format);
 // files, so nothing downstream may divide by them or size buffers by them otherwise.
 bool FormatUsable(const TdeWaveFormat& format);
 
+// Whether a file of this record needs a "fact" chunk to tell its true length.
+bool NeedsFactLength(const TdeWaveFormat& format);
+// The frames a decode really holds: a "fact" count no larger than what was decoded cuts
+// the last block's padding (0 is a count never filled in).
+int64_t FramesWithinFact(const TdeWaveFormat& format, std::optional<uint32_t> fact, int64_t decodedFrames);
+
 // The three questions the conversion chain asks.
 // Can a stream of A be turned directly into B? Equal usable records always can.
 bool CanConvert(const TdeWaveFormat& from, const TdeWaveFormat& to);

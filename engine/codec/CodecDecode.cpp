@@ -13,6 +13,14 @@ namespace {
 // The reader way moves this much decoded audio per step.
 constexpr size_t kPumpBytes = 2048;
 
+// An encoding that pads its last block decodes the padding too; "fact" tells what is real.
+void DropBlockPadding(TStream& store, const TdeRIFFAudioReader& reader, int channels) {
+    const int64_t frameBytes = 2 * channels;
+    const int64_t size = FramesWithinFact(reader.Format(), reader.FactFrames(), store.Size() / frameBytes) * frameBytes;
+    if (size < store.Size())
+        store.SetSize(size);
+}
+
 } // namespace
 
 // The store's errors (a full temp disk, a file-size limit) say nothing about the input:
@@ -70,6 +78,7 @@ int Tcodec::DecodeViaACM(TProgressSink& progress) {
         };
         readConverter.Activate();
         readConverter.Convert(data);
+        DropBlockPadding(*store_, reader, channels);
         if (progress.Cancelled())
             result = kDecodeCancelled;
     } catch (const std::exception&) {

@@ -40,7 +40,9 @@ int64_t Tcodec::ConvertedFrames(TdeRIFFAudioReader& reader, TProgressSink& progr
     const TConverterReset reset{readConverter};
     readConverter.Activate();
     readConverter.Convert(data);
-    return progress.Cancelled() ? -1 : bytes / (2 * DocumentChannels(source.Channels()));
+    if (progress.Cancelled())
+        return -1;
+    return FramesWithinFact(source, reader.FactFrames(), bytes / (2 * DocumentChannels(source.Channels())));
 }
 
 int64_t Tcodec::ProbeFile(TProgressSink& progress) {

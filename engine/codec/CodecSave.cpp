@@ -7,10 +7,21 @@
 #include "engine/diagnostics/Trace.h"
 #include "engine/shell/Errors.h"
 
+#include <optional>
+
 namespace tq {
 namespace {
 
 bool IsWave(TCodecType type) { return type == TCodecType::ctWaveZovure || type == TCodecType::ctWaveAC; }
+
+// The document's exact length for a "fact" chunk, for encodings that pad their last
+// block; a count past 32 bits cannot be written, and the data then decodes whole.
+std::optional<uint32_t> FactFramesOf(const TdeWaveFormat& format, const TStream& store, int channels) {
+    const int64_t frames = store.Size() / (2 * channels);
+    if (!NeedsFactLength(format) || frames > UINT32_MAX)
+        return std::nullopt;
+    return static_cast<uint32_t>(frames);
+}
 
 } // namespace
 
@@ -70,6 +81,7 @@ bool Tcodec::SaveWave(const TtqAudiodata& data, TProgressSink& progress) {
             writer.Format = writeConverter.FormatOut;
             TMemoryStream noStore;
             TStream& store = data.Store ? static_cast<TStream&>(*data.Store) : noStore;
+            writer.FactFrames = FactFramesOf(writer.Format, store, channels);
             writeConverter.OnAudioConverted = [&](const uint8_t* block, size_t size, bool& abort) {
                 writer.WriteData(block, static_cast<int64_t>(size));
                 progress.Step(store.Position(), store.Size());

@@ -67,6 +67,9 @@ public:
     virtual TdeWaveFormat DecodesTo(const TdeWaveFormat& format) const;
     // Linear encodings (PCM, IEEE float) convert among each other directly.
     virtual bool Linear() const { return false; }
+    // Whether the last block of a stream is padded with silence, so that only a "fact"
+    // chunk tells how many frames the data really holds.
+    virtual bool PadsLastBlock() const { return false; }
     virtual std::unique_ptr<TBlockConverter> OpenDecoder(const TdeWaveFormat& format) const = 0;
     virtual std::unique_ptr<TBlockConverter> OpenEncoder(const TdeWaveFormat& format) const = 0;
     // This encoding at channels and rate, or nothing when it cannot take them. like is

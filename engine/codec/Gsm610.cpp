@@ -82,6 +82,7 @@ class TGsm610Encoding final : public TEncoding {
 public:
     uint16_t Tag() const override { return kTagGsm610; }
     const char* TagName() const override { return "GSM 6.10"; }
+    bool PadsLastBlock() const override { return true; }
 
     bool Valid(const TdeWaveFormat& format) const override {
         if (format.Channels() != 1 || format.BlockAlign() != kGsmBlockAlign)

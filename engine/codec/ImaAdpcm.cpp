@@ -104,6 +104,7 @@ class TImaAdpcmEncoding final : public TEncoding {
 public:
     uint16_t Tag() const override { return kTagImaAdpcm; }
     const char* TagName() const override { return "IMA ADPCM"; }
+    bool PadsLastBlock() const override { return true; }
 
     bool Valid(const TdeWaveFormat& format) const override {
         const int channels = format.Channels();

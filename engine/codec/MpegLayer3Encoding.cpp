@@ -1,7 +1,10 @@
 #include "engine/codec/AcmErrors.h"
 #include "engine/codec/Encodings.h"
+#include "engine/diagnostics/EventLog.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <lame/lame.h>
 #include <mpg123.h>
@@ -28,6 +31,27 @@ int DefaultBitRate(uint32_t rate) { return IsMpeg1(rate) ? 128 : rate >= 16000 ?
 
 int BitRateOf(const TdeWaveFormat& format) { return static_cast<int>(format.AvgBytesPerSec() * 8 / 1000); }
 
+// Libraries' own diagnostics go to the event log, never to the terminal.
+void LogDiagnostic(const std::string& text) { AddLine("MPEG Layer-3: " + text); }
+
+void LogLameReport(const char* format, va_list arguments) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    std::string line(text);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    if (!line.empty())
+        LogDiagnostic(line);
+}
+
+[[noreturn]] void Refuse(const std::string& reason) {
+    LogDiagnostic(reason);
+    throw EACMCodecError("MPEG Layer-3: " + reason + "\n" + AcmErrorText(kAcmNotPossible));
+}
+
+// Decodes at the header's rate or not at all: the document's rate is the header's,
+// and the chain never resamples. Every rate is offered to mpg123 so that it reports
+// the stream's own rate instead of converting it (or printing its complaint).
 class TMp3Decoder final : public TBlockConverter {
 public:
     explicit TMp3Decoder(const TdeWaveFormat& format) : format_(format) { Open(); }
@@ -40,17 +64,22 @@ public:
             Open();
         }
         if (size > 0 && mpg123_feed(handle_, data, size) != MPG123_OK)
-            CheckAcm(kAcmNotPossible, mpg123_strerror(handle_));
+            Refuse(mpg123_strerror(handle_));
         uint8_t buffer[16384];
         for (;;) {
             size_t done = 0;
             const int result = mpg123_read(handle_, buffer, sizeof buffer, &done);
             out.insert(out.end(), buffer, buffer + done);
+            decoded_ = decoded_ || done > 0;
             if (result == MPG123_NEED_MORE || result == MPG123_DONE)
                 break;
-            if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
-                CheckAcm(kAcmNotPossible, mpg123_plain_strerror(result));
+            if (result == MPG123_NEW_FORMAT)
+                CheckStreamRate();
+            else if (result != MPG123_OK)
+                Refuse(mpg123_strerror(handle_));
         }
+        if ((flags & kConvertEnd) && !decoded_)
+            Refuse("no audio frame in the data");
     }
 
 private:
@@ -62,19 +91,34 @@ private:
         const int channels = format_.Channels();
         mpg123_param(handle_, MPG123_FLAGS, MPG123_QUIET | (channels == 1 ? MPG123_MONO_MIX : MPG123_FORCE_STEREO), 0);
         mpg123_format_none(handle_);
-        if (mpg123_format(handle_, format_.SamplesPerSec(), channels == 1 ? MPG123_MONO : MPG123_STEREO,
-                          MPG123_ENC_SIGNED_16) != MPG123_OK ||
-            mpg123_open_feed(handle_) != MPG123_OK)
-            CheckAcm(kAcmFormatUnsupported, mpg123_strerror(handle_));
+        const int layout = channels == 1 ? MPG123_MONO : MPG123_STEREO;
+        const long* rates = nullptr;
+        size_t count = 0;
+        mpg123_rates(&rates, &count);
+        for (size_t i = 0; i < count; ++i)
+            mpg123_format(handle_, rates[i], layout, MPG123_ENC_SIGNED_16);
+        if (mpg123_open_feed(handle_) != MPG123_OK)
+            Refuse(mpg123_strerror(handle_));
+        decoded_ = false;
     }
     void Close() {
         if (handle_)
             mpg123_delete(handle_);
         handle_ = nullptr;
     }
+    void CheckStreamRate() {
+        long rate = 0;
+        int channels = 0;
+        int encoding = 0;
+        mpg123_getformat(handle_, &rate, &channels, &encoding);
+        if (rate != static_cast<long>(format_.SamplesPerSec()))
+            Refuse("the stream is at " + std::to_string(rate) + " Hz, its header says " +
+                   std::to_string(format_.SamplesPerSec()) + " Hz");
+    }
 
     TdeWaveFormat format_;
     mpg123_handle* handle_ = nullptr;
+    bool decoded_ = false;
 };
 
 class TMp3Encoder final : public TFramedConverter {
@@ -91,6 +135,7 @@ protected:
         Open();
     }
     void ConvertBlocks(const uint8_t* data, size_t count, std::vector<uint8_t>& out) override {
+        encoded_ = true;
         samples_.resize(count * static_cast<size_t>(format_.Channels()));
         std::memcpy(samples_.data(), data, samples_.size() * 2);
         const size_t start = out.size();
@@ -105,7 +150,10 @@ protected:
         out.resize(start + static_cast<size_t>(written));
     }
     void ConvertTail(const uint8_t*, size_t, std::vector<uint8_t>&) override {}
+    // An empty stream stays empty: LAME would pad it into frames of silence.
     void Finish(std::vector<uint8_t>& out) override {
+        if (!encoded_)
+            return;
         const size_t start = out.size();
         out.resize(start + 7200);
         const int written = lame_encode_flush(flags_, out.data() + start, 7200);
@@ -118,6 +166,10 @@ private:
         flags_ = lame_init();
         if (!flags_)
             CheckAcm(7);
+        encoded_ = false;
+        lame_set_errorf(flags_, LogLameReport);
+        lame_set_debugf(flags_, LogLameReport);
+        lame_set_msgf(flags_, LogLameReport);
         lame_set_in_samplerate(flags_, static_cast<int>(format_.SamplesPerSec()));
         lame_set_out_samplerate(flags_, static_cast<int>(format_.SamplesPerSec()));
         lame_set_num_channels(flags_, format_.Channels());
@@ -136,6 +188,7 @@ private:
     TdeWaveFormat format_;
     lame_global_flags* flags_ = nullptr;
     std::vector<int16_t> samples_;
+    bool encoded_ = false;
 };
 
 class TMpegLayer3Encoding final : public TEncoding {

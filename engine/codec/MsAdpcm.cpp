@@ -128,6 +128,7 @@ class TMsAdpcmEncoding final : public TEncoding {
 public:
     uint16_t Tag() const override { return kTagMsAdpcm; }
     const char* TagName() const override { return "Microsoft ADPCM"; }
+    bool PadsLastBlock() const override { return true; }
 
     bool Valid(const TdeWaveFormat& format) const override {
         const int channels = format.Channels();

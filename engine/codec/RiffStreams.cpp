@@ -84,6 +84,8 @@ TdeRIFFAudioReader::TdeRIFFAudioReader(TStream& stream) : stream_(stream) {
         if (SameId(chunk, "fmt ")) {
             ReadFormatChunk(length);
             haveFormat = true;
+        } else if (SameId(chunk, "fact")) {
+            ReadFactChunk(length);
         } else if (SameId(chunk, "data")) {
             dataStart_ = body;
             dataSize_ = std::min(length, size - body);
@@ -105,6 +107,13 @@ void TdeRIFFAudioReader::ReadFormatChunk(int64_t length) {
         format_.SetExtraSize(0);
     else if (format_.RawExtraSize() > length - static_cast<int64_t>(TdeWaveFormat::kHeaderSize))
         InvalidFormat();
+}
+
+// A "fact" too short for its count is ignored, like any chunk the reader does not need.
+void TdeRIFFAudioReader::ReadFactChunk(int64_t length) {
+    uint8_t count[4];
+    if (length >= 4 && stream_.Read(count, 4) == 4)
+        factFrames_ = Le32(count);
 }
 
 TdeSubStream& TdeRIFFAudioReader::GetDataStream(int index) {
@@ -132,6 +141,11 @@ void TdeRIFFAudioWriter::WriteHeader() {
     stream_.WriteBuffer("fmt ", 4);
     Put32(stream_, formatSize);
     stream_.WriteBuffer(Format.Data(), formatSize);
+    if (FactFrames) {
+        stream_.WriteBuffer("fact", 4);
+        Put32(stream_, 4);
+        Put32(stream_, *FactFrames);
+    }
     dataChunkStart_ = stream_.Position();
     stream_.WriteBuffer("data", 4);
     Put32(stream_, 0);

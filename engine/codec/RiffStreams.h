@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tq {
@@ -41,6 +42,8 @@ public:
     const TdeWaveFormat& Format() const { return format_; }
     int64_t DataStart() const { return dataStart_; }
     int64_t DataSize() const { return dataSize_; }
+    // The frame count of a "fact" chunk before the data, when there is one.
+    std::optional<uint32_t> FactFrames() const { return factFrames_; }
     int StreamCount() const { return 1; }
     // The data chunk as a sub-stream, owned by the reader.
     TdeSubStream& GetDataStream(int index);
@@ -49,11 +52,13 @@ public:
 
 private:
     void ReadFormatChunk(int64_t length);
+    void ReadFactChunk(int64_t length);
 
     TStream& stream_;
     TdeWaveFormat format_;
     int64_t dataStart_ = -1;
     int64_t dataSize_ = 0;
+    std::optional<uint32_t> factFrames_;
     int64_t readPosition_ = 0;
     std::vector<std::unique_ptr<TdeSubStream>> subStreams_;
 };
@@ -65,6 +70,9 @@ public:
 
     // The format written; set before the first WriteData.
     TdeWaveFormat Format;
+    // When set (before the first WriteData), a "fact" chunk holding this frame count
+    // goes before the data.
+    std::optional<uint32_t> FactFrames;
 
     void WriteData(const void* data, int64_t size);
     // Writes the pad byte after odd data and the RIFF and data sizes. A writer that got

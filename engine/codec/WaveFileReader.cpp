@@ -1,11 +1,24 @@
 #include "engine/codec/WaveFileReader.h"
 
 #include "engine/codec/Encoding.h"
+#include "engine/codec/RiffStreams.h"
 
 #include <sndfile.h>
 
 namespace tq {
 namespace {
+
+// MPEG audio in WAVE is the conversion chain's alone. What the chain refused is not
+// decodable at the header's rate; libsndfile would follow the stream's rate instead,
+// and its mpg123 prints its notes on the terminal while it looks at the data.
+bool HoldsMpegAudio(const std::filesystem::path& fileName) {
+    try {
+        THandleStream file(fileName, fmOpenRead | fmShareDenyNone);
+        return TdeRIFFAudioReader(file).Format().EncodingTag() == kTagMpegLayer3;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 class TWaveFileReader final : public TSourceReader {
 public:
@@ -15,6 +28,8 @@ public:
     }
 
     bool Open(const std::filesystem::path& fileName) override {
+        if (HoldsMpegAudio(fileName))
+            return false;
         file_ = sf_open(fileName.c_str(), SFM_READ, &info_);
         if (!file_)
             return false;

@@ -58,15 +58,16 @@ void TDCPhaser::ProcessBlock(uint8_t* data, int32_t frames, int32_t sampleRate, 
                 ch.coefficient = float(1 - (std::exp(4 * v) - 1) / expRange / 255 * s.depth);
             }
             ++ch.counter;
-            const float a = ch.coefficient;
-            float x = float(m + s.feedback * ch.lastOutput / 100);
+            // Only the memories, the coefficient and the last output are single
+            // precision; the working value and the all-pass arithmetic stay double.
+            const double a = ch.coefficient;
+            double x = m + s.feedback * ch.lastOutput / 100;
             for (int i = 0; i < s.stages; ++i) {
-                const float w = ch.memories[i];
-                const float z = x + a * w;
-                ch.memories[i] = z;
-                x = w - a * z;
+                const double w = ch.memories[i];
+                ch.memories[i] = float(x + a * w);
+                x = w - a * ch.memories[i];
             }
-            ch.lastOutput = x;
+            ch.lastOutput = float(x);
             WritePhaserOutput<L>(p, (s.dryWet * x + m * (255 - s.dryWet)) / 255);
         }
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -22,13 +23,15 @@ std::string Le32(uint32_t value) {
 }
 
 // A WAVE file whose "fmt " chunk is padded to fmtSize bytes; dataSize overrides the
-// declared data length.
+// declared data length; a "fact" chunk goes before the data when fact is given.
 std::string WaveBytes(const TdeWaveFormat& format, const std::string& data, size_t fmtSize = 0,
-                      uint32_t dataSize = UINT32_MAX) {
+                      uint32_t dataSize = UINT32_MAX, std::optional<uint32_t> fact = std::nullopt) {
     std::string fmt(reinterpret_cast<const char*>(format.Data()), format.StoredSize());
     fmt.resize(std::max(fmt.size(), fmtSize), '\0');
-    std::string chunks = "fmt " + Le32(static_cast<uint32_t>(fmt.size())) + fmt + "data" +
-                         Le32(dataSize == UINT32_MAX ? static_cast<uint32_t>(data.size()) : dataSize) + data;
+    std::string chunks = "fmt " + Le32(static_cast<uint32_t>(fmt.size())) + fmt;
+    if (fact)
+        chunks += "fact" + Le32(4) + Le32(*fact);
+    chunks += "data" + Le32(dataSize == UINT32_MAX ? static_cast<uint32_t>(data.size()) : dataSize) + data;
     return "RIFF" + Le32(static_cast<uint32_t>(chunks.size() + 4)) + "WAVE" + chunks;
 }
 
@@ -115,6 +118,111 @@ TEST_F(CodecModule, BrokenOrForeignFilesGiveOneMessageNoDocumentAndNoStore) {
         ASSERT_EQ(opened.Messages.size(), 1u);
         EXPECT_EQ(opened.Messages[0], "Can not decode the file \"" + file.string() + "\"");
         EXPECT_EQ(StoreFilesIn(temp_), 0);
+    }
+}
+
+// MPEG Layer-3 data that cannot become the document at the header's rate is refused
+// like any undecodable file, and the decoding libraries write nothing on the terminal.
+TEST_F(CodecModule, UndecodableMpegDataIsRefusedQuietly) {
+    WritePcm16(dir_ / "pcm.wav", 1, 22050, TestSignal(1, 22050, 22050));
+    {
+        TOpened maker(temp_);
+        maker.Load(dir_ / "pcm.wav");
+        maker.Codec.ChooseWaveFormat(*FindWritableFormat("mp3")->Build(1, 22050));
+        maker.Codec.FileName = dir_ / "mp3.wav";
+        TNoProgress none;
+        ASSERT_TRUE(maker.Codec.SaveFile(maker.Data, none));
+    }
+    THandleStream file(dir_ / "mp3.wav", fmOpenRead);
+    TdeRIFFAudioReader reader(file);
+    const TdeWaveFormat format = reader.Format();
+    std::string stream(static_cast<size_t>(reader.DataSize()), '\0');
+    reader.ReadData(stream.data(), reader.DataSize());
+    std::string garbage(4096, '\0');
+    uint32_t noise = 99;
+    for (char& byte : garbage)
+        byte = static_cast<char>((noise = noise * 1664525u + 1013904223u) >> 24);
+    const auto atRate = [&](uint32_t rate) {
+        TdeWaveFormat changed = format;
+        changed.SetSamplesPerSec(rate);
+        return changed;
+    };
+    const struct {
+        const char* Name;
+        std::string Bytes;
+    } cases[] = {
+        {"garbage data", WaveBytes(format, garbage)},
+        {"empty data", WaveBytes(format, "")},
+        {"header rate above the stream's", WaveBytes(atRate(44100), stream)},
+        {"header rate below the stream's", WaveBytes(atRate(11025), stream)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto broken = dir_ / "broken.wav";
+        WriteAll(broken, c.Bytes);
+        EventLog().Clear();
+        TOpened opened(temp_);
+        ::testing::internal::CaptureStderr();
+        opened.Load(broken);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(opened.Data.Store, nullptr);
+        const std::string message = "Can not decode the file \"" + broken.string() + "\"";
+        EXPECT_EQ(opened.Messages, std::vector<std::string>{message});
+        EXPECT_EQ(StoreFilesIn(temp_), 0);
+        const auto lines = EventLog().Lines();
+        const auto fromMpeg = [](const std::string& line) { return line.rfind("MPEG Layer-3: ", 0) == 0; };
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), fromMpeg));
+    }
+    // The sound stream itself opens, at its rate.
+    WriteAll(dir_ / "sound.wav", WaveBytes(format, stream));
+    TOpened sound(temp_);
+    sound.Load(dir_ / "sound.wav");
+    ASSERT_NE(sound.Data.Store, nullptr);
+    EXPECT_EQ(sound.Data.SampleRate, 22050);
+    EXPECT_GE(sound.Data.Store->Size(), 22050 * 2);
+}
+
+// Block encodings pad the last block with silence. A save writes the document's length
+// in a "fact" chunk, which other tools read too; a reload stops there, and a "fact"
+// count the data does not reach (or one never filled in) is not believed.
+TEST_F(CodecModule, AFactCountCutsTheLastBlocksPadding) {
+    WritePcm16(dir_ / "pcm.wav", 1, 8000, TestSignal(1, 1000, 8000));
+    TOpened maker(temp_);
+    maker.Load(dir_ / "pcm.wav");
+    maker.Codec.ChooseWaveFormat(*FindWritableFormat("ima-adpcm")->Build(1, 8000));
+    maker.Codec.FileName = dir_ / "ima.wav";
+    TNoProgress none;
+    ASSERT_TRUE(maker.Codec.SaveFile(maker.Data, none));
+    const std::string probe = "ffprobe -v quiet -show_entries stream=duration_ts -of csv=p=0 ";
+    EXPECT_EQ(RunCommand(probe + Quoted(dir_ / "ima.wav")).Output, "1000\n");
+
+    THandleStream file(dir_ / "ima.wav", fmOpenRead);
+    TdeRIFFAudioReader reader(file);
+    const TdeWaveFormat ima = reader.Format();
+    std::string blocks(static_cast<size_t>(reader.DataSize()), '\0');
+    reader.ReadData(blocks.data(), reader.DataSize());
+    const size_t whole = 2 * 505; // two blocks of 256 bytes
+    ASSERT_EQ(blocks.size(), 512u);
+    const std::string pcm = Bytes(TestSignal(1, 1000, 8000));
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        size_t Frames;
+    } cases[] = {
+        {"IMA ADPCM, as saved", WaveBytes(ima, blocks, 0, UINT32_MAX, 1000), 1000},
+        {"IMA ADPCM, fact as the blocks hold", WaveBytes(ima, blocks, 0, UINT32_MAX, whole), whole},
+        {"IMA ADPCM, fact past the data", WaveBytes(ima, blocks, 0, UINT32_MAX, 5000), whole},
+        {"IMA ADPCM, fact 0", WaveBytes(ima, blocks, 0, UINT32_MAX, 0), whole},
+        {"IMA ADPCM, no fact", WaveBytes(ima, blocks), whole},
+        {"PCM keeps its data length", WaveBytes(PcmFormat(1, 8000), pcm, 0, UINT32_MAX, 10), 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteAll(dir_ / "fact.wav", c.Bytes);
+        TOpened opened(temp_);
+        opened.Load(dir_ / "fact.wav");
+        ASSERT_NE(opened.Data.Store, nullptr);
+        EXPECT_EQ(StoreSamples(opened.Data).size(), c.Frames);
     }
 }
 

@@ -84,12 +84,13 @@ protected:
         }
         const auto reference = SoxDecode(file, dir_ / "ref.raw");
         ASSERT_FALSE(reference.empty());
-        // ADPCM files end in a whole block: a reader that honours a "fact" chunk may stop
-        // earlier, but every sample it gives must be ours too.
-        ASSERT_GE(ours.size(), reference.size());
-        EXPECT_LT(ours.size() - reference.size(), 2050u * channels);
+        // ADPCM and GSM files end in a whole block: sox decodes its padding too, we stop
+        // where the "fact" chunk says the source ended (or where the data ends without
+        // one); every sample we give is sox's.
+        ASSERT_LE(ours.size(), reference.size());
+        EXPECT_TRUE(ours.size() == source_.size() || ours.size() == reference.size());
         EXPECT_GE(ours.size(), source_.size());
-        EXPECT_TRUE(std::equal(reference.begin(), reference.end(), ours.begin()));
+        EXPECT_TRUE(std::equal(ours.begin(), ours.end(), reference.begin()));
         if (GetParam().Lossless) {
             EXPECT_TRUE(std::equal(source_.begin(), source_.end(), ours.begin()));
         }
@@ -127,7 +128,11 @@ TEST_P(RoundTrip, ReferenceToolsDecodeWhatWeWriteAsWeDo) {
     reopened.Load(dir_ / "ours.wav");
     ASSERT_NE(reopened.Data.Store, nullptr);
     EXPECT_EQ(reopened.Data.FormatName, "(WAVE) " + EncodingName(*format));
-    ExpectSameDecode(dir_ / "ours.wav", StoreSamples(reopened.Data));
+    const auto ours = StoreSamples(reopened.Data);
+    if (!GetParam().Mpeg) {
+        EXPECT_EQ(ours.size(), source_.size()) << "a save and reload keeps the length";
+    }
+    ExpectSameDecode(dir_ / "ours.wav", ours);
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, RoundTrip, ::testing::ValuesIn(kCases),

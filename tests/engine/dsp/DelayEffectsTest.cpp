@@ -4,6 +4,7 @@
 #include "engine/dsp/Flanger.h"
 #include "engine/dsp/Phaser.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tq {
@@ -178,6 +179,72 @@ TEST(Phaser, CoefficientChangesOnlyEveryTwentiethFrame) {
     for (size_t i = 0; i < slow.size(); ++i)
         ASSERT_LE(std::abs(slow[i] - fast[i]), 1) << "frame " << i;
     EXPECT_NE(run(1.0f), run(3.0f));
+}
+
+// All wet, no stages and no feedback: the wet signal is the input itself, so a 32-bit
+// integer comes back exactly (a single-precision working value would round it to 24
+// significant bits).
+TEST(Phaser, AllWetWithoutStagesGivesBackEvery32BitValue) {
+    const std::vector<int32_t> values = {123456789, -123456789, 2147483647, -2147483647, 1, 16777217};
+    std::vector<uint8_t> bytes(values.size() * 4);
+    for (size_t i = 0; i < values.size(); ++i)
+        Write32(bytes.data() + 4 * i, values[i]);
+    TDCPhaser phaser;
+    phaser.SetEnabled(true);
+    phaser.SetDryWet(0, 255);
+    phaser.SetStages(0, 0);
+    phaser.SetFeedback(0, 0);
+    phaser.Process(bytes.data(), int32_t(bytes.size()), kRate, 32, 1, false);
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(Read32(bytes.data() + 4 * i), values[i]) << "value " << i;
+}
+
+// The phaser's steps written out for one 16-bit channel with the default settings:
+// memories, coefficient and last output in single precision, everything else double.
+std::vector<int16_t> ModelPhaser(const std::vector<int16_t>& input) {
+    const double depth = 128, feedback = 40, dryWet = 128, phase = 34.0;
+    const double speed = 2 * std::numbers::pi * 1.0 / kRate;
+    float memories[24] = {};
+    float coefficient = 0, lastOutput = 0;
+    std::vector<int16_t> out;
+    for (size_t frame = 0; frame < input.size(); ++frame) {
+        const double m = input[frame];
+        if (frame % 20 == 0) {
+            double v = (std::cos(phase + speed * double(frame)) + 1) / 2;
+            v = (std::exp(4 * v) - 1) / (std::exp(4.0) - 1);
+            coefficient = float(1 - v / 255 * depth);
+        }
+        double x = m + feedback * lastOutput / 100;
+        for (float& z : memories) {
+            const double w = z;
+            z = float(x + coefficient * w);
+            x = w - coefficient * double(z);
+        }
+        lastOutput = float(x);
+        const double mixed = (dryWet * x + m * (255 - dryWet)) / 255;
+        out.push_back(int16_t(std::lrint(std::clamp(mixed, -32768.0, 32767.0))));
+    }
+    return out;
+}
+
+TEST(Phaser, DefaultsFollowTheStepsInDoublePrecision) {
+    const struct {
+        const char* name;
+        std::vector<int16_t> input;
+    } cases[] = {
+        {"constant 30000", std::vector<int16_t>(4000, 30000)},
+        {"music", test::MusicLike(4000, 1)},
+    };
+    for (const auto& c : cases) {
+        TDCPhaser phaser;
+        phaser.SetEnabled(true);
+        auto bytes = test::Bytes(c.input);
+        phaser.Process(bytes.data(), int32_t(bytes.size()), kRate, 16, 1, false);
+        const auto expected = ModelPhaser(c.input);
+        const auto got = test::Values(bytes);
+        for (size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(got[i], expected[i]) << c.name << ", frame " << i;
+    }
 }
 
 } // namespace
