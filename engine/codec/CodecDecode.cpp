@@ -78,7 +78,7 @@ int Tcodec::DecodeViaACM(TProgressSink& progress) {
         };
         readConverter.Activate();
         readConverter.Convert(data);
-        DropBlockPadding(*store_, reader, channels);
+        OnStore([&] { DropBlockPadding(*store_, reader, DocumentChannels(source.Channels())); });
         if (progress.Cancelled())
             result = kDecodeCancelled;
     } catch (const std::exception&) {
