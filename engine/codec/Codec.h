@@ -23,7 +23,8 @@ inline constexpr int kDecodeCancelled = 2;
 // destroyed.
 class Tcodec {
 public:
-    // The store file will lie in tempFolder, named TempName + ".wfc".
+    // The store file will lie in tempFolder, named TempName + ".wfc": the module takes a
+    // free name by creating the file empty, and owns that file until it is destroyed.
     explicit Tcodec(std::filesystem::path tempFolder);
     ~Tcodec();
     Tcodec(const Tcodec&) = delete;
@@ -80,6 +81,10 @@ public:
     std::unique_ptr<TtqFileStream> TakeStore();
 
 private:
+    // Takes the first free "File<stamp>.wfc" by creating it exclusively.
+    void ReserveStoreName();
+    // Empties the module's own store file (reserving a name first when it has none) and
+    // opens it.
     void CreateStore();
     void DeleteStore();
     void Show(const std::string& message) const;
@@ -88,6 +93,7 @@ private:
 
     std::filesystem::path tempFolder_;
     std::unique_ptr<TtqFileStream> store_;
+    bool nameReserved_ = false;
     const TFileFormat* fileFormat_ = nullptr;
     std::unique_ptr<TSourceReader> reader_;
     bool formatChosen_ = false;
