@@ -174,7 +174,7 @@ bool TDocumentState::RecordStep(std::unique_ptr<TStep> step) {
     TBusyScope busy(*this);
     TStep* running = step.get();
     const std::string caption = running->Caption;
-    history_.AddStep(std::move(step));
+    history_.InsertStep(std::move(step));
     const int row = history_.HistoryRow();
     try {
         running->Execute(data_);
@@ -185,6 +185,7 @@ bool TDocumentState::RecordStep(std::unique_ptr<TStep> step) {
         UpdateView();
         return false;
     }
+    history_.DropUndoneRows();
     RefreshDataInfo();
     return true;
 }

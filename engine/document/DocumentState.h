@@ -159,7 +159,8 @@ public:
     bool IsModified(const std::string& caption) const;
 
     // Runs a new step: stops playback, adds it to the history and executes it. A step
-    // that fails is removed again, so the history never holds a half-done step.
+    // that fails is removed again, so the history never holds a half-done step, and the
+    // undone rows it would have replaced stay redoable.
     bool RecordStep(std::unique_ptr<TStep> step);
     bool Busy() const { return busy_; }
     bool CanClose() const { return !busy_; }

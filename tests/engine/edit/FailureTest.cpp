@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <sys/resource.h>
 
 namespace tq::test {
@@ -131,6 +133,61 @@ TEST(FailureDeathTest, FailedUndoOfTrimLeavesTheTrimmedStore) {
             LimitFileSize(RLIM_INFINITY);
             const bool retried = doc.State().Undo() && doc.Bytes() == original;
             std::exit(clean && retried ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A splice that moves the tail down and meets a file-size limit of 1 MiB halfway through
+// a 2 MB store: the step (or the undo) fails, the store is put back byte for byte and the
+// current row stays; with the limit gone the same command succeeds.
+struct TLimitedSpliceCase {
+    const char* name;
+    std::function<void(TEditDocument&)> prepare;
+    std::function<bool(TEditDocument&)> run;
+};
+
+TEST(FailureDeathTest, ASpliceStoppedHalfwayLeavesTheStoreAsItWas) {
+    const TLimitedSpliceCase cases[] = {
+        {"Delete", [](auto& d) { d.Select(125'000, 250'000); }, [](auto& d) { return DeleteCommand(d.State()); }},
+        {"Trim", [](auto& d) { d.Select(300'000, 900'000); }, [](auto& d) { return TrimCommand(d.State()); }},
+        {"TrimToStart", [](auto& d) { d.State().SetCursor(250'000); },
+         [](auto& d) { return TrimToStartCommand(d.State()); }},
+        {"UndoPasteInsert",
+         [](auto& d) {
+             d.Select(0, 125'000);
+             ASSERT_TRUE(CopyCommand(d.State(), d.Clipboard()));
+             d.State().ClearSelection();
+             d.State().SetCursor(125'000);
+             ASSERT_TRUE(PasteInsertCommand(d.State(), d.Clipboard()));
+         },
+         [](auto& d) { return d.State().Undo(); }},
+        {"UndoInsertSilence",
+         [](auto& d) {
+             d.State().SetCursor(10'000);
+             ASSERT_TRUE(InsertSilenceCommand(d.State(), 3.0f));
+         },
+         [](auto& d) { return d.State().Undo(); }},
+    };
+    EXPECT_EXIT(
+        {
+            int failed = 0;
+            for (const auto& c : cases) {
+                LimitFileSize(RLIM_INFINITY);
+                TEditDocument doc(1'000'000, false);
+                c.prepare(doc);
+                const auto before = doc.Bytes();
+                const int row = doc.State().History().HistoryRow();
+                LimitFileSize(1 << 20);
+                const bool ran = c.run(doc);
+                const bool kept = !ran && doc.Bytes() == before && doc.State().History().HistoryRow() == row &&
+                                  doc.Watcher().messages.size() == 1;
+                LimitFileSize(RLIM_INFINITY);
+                if (!kept || !c.run(doc)) {
+                    std::fprintf(stderr, "%s\n", c.name);
+                    ++failed;
+                }
+            }
+            std::exit(failed);
         },
         testing::ExitedWithCode(0), "");
 }
