@@ -206,7 +206,10 @@ private:
     void ShowWholeTrimmed(bool cursorInMiddle);
     void RestoreSelectionAndCursor(const TStep& step);
     void FocusFromSelection();
-    void ReportError(const std::string& what, const std::exception& error);
+    void ReportError(const std::string& what, const std::string& error);
+    // The error's text; when the store could not be put back, the step's files are kept
+    // (they hold the old samples) and named.
+    static std::string FailureText(TStep& step, const std::exception& error);
     void KeepViewInside();
     void ShiftViewTo(int64_t start);
     void ViewCursorIntoSight();

@@ -117,8 +117,8 @@ void MoveDownAndCut(TStream& stream, int64_t from, int64_t to, int64_t length, c
         try {
             PutBack(stream, state, removed);
         } catch (const std::exception& putBack) {
-            throw TError(TErrorKind::Io, std::string(error.what()) +
-                                             " The document could not be put back as it was: " + putBack.what());
+            throw TStoreNotRestored(std::string(error.what()) +
+                                    " The document could not be put back as it was: " + putBack.what());
         }
         throw;
     }

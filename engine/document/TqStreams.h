@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/document/Stream.h"
+#include "engine/shell/Errors.h"
 
 #include <cstdint>
 #include <functional>
@@ -9,6 +10,13 @@ namespace tq {
 
 // Splicing inside a stream by shifting its tail, never loading the whole stream.
 inline constexpr int64_t ShiftBlockSize = 65536;
+
+// A change that failed and could not put the store back either: the store is not as it
+// was, so the step's saved copy of the old samples must not be thrown away.
+class TStoreNotRestored : public TError {
+public:
+    explicit TStoreNotRestored(const std::string& message) : TError(TErrorKind::Io, message) {}
+};
 
 // Reads the bytes [offset, offset + count) of a range that a splice removes. A splice
 // that fails halfway has overwritten part of that range and needs them to put it back.
@@ -19,7 +27,7 @@ TRemovedBytes RemovedBytesIn(TStream& source);
 // Removes count bytes at position; a range past the end truncates at position. Should a
 // read, write or the resize fail while the tail moves down, the moved bytes go back and
 // the removed ones are read from removed, so the stream is as before when the error
-// reaches the caller. Without removed the removed range is taken to hold nothing worth
+// reaches the caller (TStoreNotRestored when even that failed). Without removed the removed range is taken to hold nothing worth
 // keeping (a gap not yet filled) and only the tail is put back.
 void DeleteBytes(TStream& stream, int64_t count, int64_t position, const TRemovedBytes& removed = {});
 // Moves the length bytes at from down to to (to < from), front first, and cuts the

@@ -1,6 +1,5 @@
 #include "engine/edit/Operation.h"
 
-#include "engine/diagnostics/EventLog.h"
 #include "engine/document/TqStreams.h"
 
 #include <algorithm>
@@ -111,11 +110,12 @@ void ReplaceStore(TStream& store, TStream& source) {
 void WithRollback(const std::function<void()>& change, const std::function<void()>& restore) {
     try {
         change();
-    } catch (...) {
+    } catch (const std::exception& error) {
         try {
             restore();
-        } catch (const std::exception& error) {
-            AddLine(std::string("Could not restore the document: ") + error.what());
+        } catch (const std::exception& restoreError) {
+            throw TStoreNotRestored(std::string(error.what()) +
+                                    " The document could not be put back as it was: " + restoreError.what());
         }
         throw;
     }

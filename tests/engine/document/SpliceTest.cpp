@@ -36,13 +36,14 @@ public:
 };
 
 // Fails one chosen write, as a disk that fills up halfway through a splice would: it
-// first writes written bytes of it (a write cut short), or fails the resize instead.
+// first writes written bytes of it (a write cut short), or fails the resize instead, or
+// fails every later write too.
 class TFailingStream : public TMemoryStream {
 public:
-    explicit TFailingStream(int failAt, int64_t written = 0, bool failResize = false)
-        : failAt_(failAt), written_(written), failResize_(failResize) {}
+    TFailingStream(int failAt, int64_t written = 0, bool failResize = false, bool failLater = false)
+        : failAt_(failAt), written_(written), failResize_(failResize), failLater_(failLater) {}
     int64_t Write(const void* buffer, int64_t count) override {
-        if (++writes_ == failAt_) {
+        if (++writes_ == failAt_ || (failLater_ && writes_ > failAt_)) {
             TMemoryStream::Write(buffer, std::min(count, written_));
             throw TError(TErrorKind::Io, "Cannot write file \"x\". No space left on device");
         }
@@ -58,6 +59,7 @@ private:
     int failAt_;
     int64_t written_;
     bool failResize_;
+    bool failLater_;
     int writes_ = 0;
 };
 
@@ -122,6 +124,15 @@ TEST(DeleteBytes, AFailureHalfwayPutsEverythingBack) {
         EXPECT_THROW(DeleteBytes(stream, c.count, c.position, RemovedBytesIn(removed)), TError) << c.failAt;
         EXPECT_EQ(stream.Data(), bytes) << c.count << " at " << c.position << ", write " << c.failAt;
     }
+}
+
+// When even putting back fails, the caller learns that the store is not as it was.
+TEST(DeleteBytes, AFailedPutBackSaysTheStoreIsDamaged) {
+    const auto bytes = Pattern(200000);
+    TFailingStream stream(3, 0, false, true); // the second block fails, and every write after it
+    stream.Write(bytes.data(), 200000);
+    TMemoryStream removed = StreamOf(std::vector<uint8_t>(bytes.begin() + 1234, bytes.begin() + 71234));
+    EXPECT_THROW(DeleteBytes(stream, 70000, 1234, RemovedBytesIn(removed)), TStoreNotRestored);
 }
 
 TEST(InsertGap, MovesTheTailInWholeBlocksFromTheEnd) {

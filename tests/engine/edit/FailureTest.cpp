@@ -238,6 +238,42 @@ TEST(Failure, AnInsertThatCannotBeFilledTakesItsGapOut) {
     }
 }
 
+// A step that saves its undo file and then fails; its rollback fails too when asked.
+class TFailingStep final : public TRerunOperation {
+public:
+    TFailingStep(const TDocumentState& document, bool restoreFails)
+        : TRerunOperation(document, "Failing"), restoreFails_(restoreFails) {}
+    const char* ClassName() const override { return "TFailingStep"; }
+    TRestoreRule Rule() const override { return TRestoreRule::InPlace; }
+    void Run(const TtqAudiodata&, bool) override {
+        ReserveUndoFiles();
+        WithRollback([] { throw TError(TErrorKind::Io, "Cannot write."); },
+                     [this] {
+                         if (restoreFails_)
+                             throw TError(TErrorKind::Io, "Cannot write either.");
+                     });
+    }
+    void Undo(const TtqAudiodata&) override {}
+
+private:
+    bool restoreFails_;
+};
+
+// The undo data goes with a failed step only when the store was put back; otherwise it
+// holds the only copy of the old samples and stays, named in the message.
+TEST(Failure, UndoDataOutlivesAFailedStepOnlyWhileTheStoreIsDamaged) {
+    for (const bool restoreFails : {false, true}) {
+        TEditDocument doc(100, false);
+        EXPECT_FALSE(doc.State().RecordStep(std::make_unique<TFailingStep>(doc.State(), restoreFails)));
+        const auto undoFile = doc.Dir() / "File20240101_1.wfc";
+        EXPECT_EQ(std::filesystem::exists(undoFile), restoreFails);
+        ASSERT_EQ(doc.Watcher().messages.size(), 1u);
+        EXPECT_EQ(doc.Watcher().messages[0].find(undoFile.string()) != std::string::npos, restoreFails)
+            << doc.Watcher().messages[0];
+        std::filesystem::remove(undoFile);
+    }
+}
+
 TEST(Failure, AMissingTakeIsShownAndRecordsNothing) {
     TEditDocument doc(1000, true);
     EXPECT_FALSE(RecordingInsertCommand(doc.State(), doc.Dir() / "Rec7.wfc"));
