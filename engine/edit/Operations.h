@@ -66,6 +66,8 @@ public:
     // A redo removes the range again without refilling the clipboard.
     void Run(const TtqAudiodata& data, bool saveUndo) override;
     void Undo(const TtqAudiodata& data) override;
+    // The undo data is the inner delete's.
+    std::vector<std::filesystem::path> KeepFiles() override { return deletePart_->KeepFiles(); }
 
 private:
     TCopy2cb& clipboard_;
