@@ -117,8 +117,7 @@ void MoveDownAndCut(TStream& stream, int64_t from, int64_t to, int64_t length, c
         try {
             PutBack(stream, state, removed);
         } catch (const std::exception& putBack) {
-            throw TStoreNotRestored(std::string(error.what()) +
-                                    " The document could not be put back as it was: " + putBack.what());
+            throw TStoreNotRestored(error, putBack);
         }
         throw;
     }
@@ -167,14 +166,15 @@ void InsertGap(TStream& stream, int64_t position, int64_t count) {
             stream.Seek(position + count, TSeekOrigin::Begin);
             stream.Write(buffer.data(), rest);
         }
-    } catch (...) {
+    } catch (const std::exception& error) {
         // A write failed halfway (a full disk): put the moved part of the tail back and
         // shrink the stream again, so the caller finds its data as it was. The moves back
         // overwrite space that is already allocated.
         try {
             MoveDown(stream, size + count - moved, size - moved, moved, buffer);
             stream.SetSize(size);
-        } catch (...) {
+        } catch (const std::exception& putBack) {
+            throw TStoreNotRestored(error, putBack);
         }
         throw;
     }

@@ -15,7 +15,9 @@ inline constexpr int64_t ShiftBlockSize = 65536;
 // was, so the step's saved copy of the old samples must not be thrown away.
 class TStoreNotRestored : public TError {
 public:
-    explicit TStoreNotRestored(const std::string& message) : TError(TErrorKind::Io, message) {}
+    TStoreNotRestored(const std::exception& failure, const std::exception& putBack)
+        : TError(TErrorKind::Io, std::string(failure.what()) +
+                                     " The document could not be put back as it was: " + putBack.what()) {}
 };
 
 // Reads the bytes [offset, offset + count) of a range that a splice removes. A splice
@@ -27,8 +29,9 @@ TRemovedBytes RemovedBytesIn(TStream& source);
 // Removes count bytes at position; a range past the end truncates at position. Should a
 // read, write or the resize fail while the tail moves down, the moved bytes go back and
 // the removed ones are read from removed, so the stream is as before when the error
-// reaches the caller (TStoreNotRestored when even that failed). Without removed the removed range is taken to hold nothing worth
-// keeping (a gap not yet filled) and only the tail is put back.
+// reaches the caller (TStoreNotRestored when even that failed). Without removed the
+// removed range is taken to hold nothing worth keeping (a gap not yet filled) and only
+// the tail is put back.
 void DeleteBytes(TStream& stream, int64_t count, int64_t position, const TRemovedBytes& removed = {});
 // Moves the length bytes at from down to to (to < from), front first, and cuts the
 // stream at to + length. A failure puts everything back as DeleteBytes does; removed

@@ -114,8 +114,7 @@ void WithRollback(const std::function<void()>& change, const std::function<void(
         try {
             restore();
         } catch (const std::exception& restoreError) {
-            throw TStoreNotRestored(std::string(error.what()) +
-                                    " The document could not be put back as it was: " + restoreError.what());
+            throw TStoreNotRestored(error, restoreError);
         }
         throw;
     }
