@@ -12,15 +12,29 @@ constexpr const char* kStoreExtension = ".wfc";
 } // namespace
 
 Tcodec::Tcodec(std::filesystem::path tempFolder) : tempFolder_(std::move(tempFolder)) {
-    const std::string name = UniqueStampName("File", kStoreExtension, tempFolder_);
-    TempName = name.substr(0, name.size() - std::char_traits<char>::length(kStoreExtension));
+    try {
+        ReserveStoreName();
+    } catch (const std::exception& error) {
+        // The temp folder takes no file now; creating the store tries again and says why.
+        AddLine(error.what());
+    }
+}
+
+void Tcodec::ReserveStoreName() {
+    // The name is taken by creating the file, never by looking for it first: two jobs that
+    // start in the same millisecond would both find the name free. The loser takes the next.
+    do {
+        const std::string name = UniqueStampName("File", kStoreExtension, tempFolder_);
+        TempName = name.substr(0, name.size() - std::char_traits<char>::length(kStoreExtension));
+    } while (!CreateNewFile(StorePath()));
+    nameReserved_ = true;
 }
 
 Tcodec::~Tcodec() {
     store_.reset();
     std::error_code error;
     const auto path = StorePath();
-    if (!std::filesystem::exists(path, error))
+    if (!nameReserved_ || !std::filesystem::exists(path, error))
         return;
     if (std::filesystem::remove(path, error))
         AddLine("Deleting file: " + path.string());
@@ -35,6 +49,8 @@ std::filesystem::path Tcodec::StorePath() const { return tempFolder_ / (TempName
 std::unique_ptr<TtqFileStream> Tcodec::TakeStore() { return std::move(store_); }
 
 void Tcodec::CreateStore() {
+    if (!nameReserved_)
+        ReserveStoreName();
     store_ = CreateEmptyStore(StorePath());
     DocData.Store = store_.get();
 }
@@ -44,6 +60,7 @@ void Tcodec::DeleteStore() {
     DocData.Store = nullptr;
     std::error_code error;
     std::filesystem::remove(StorePath(), error);
+    nameReserved_ = false;
 }
 
 void Tcodec::Show(const std::string& message) const {

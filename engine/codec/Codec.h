@@ -26,7 +26,8 @@ inline constexpr int kDecodeCancelled = 2;
 // destroyed.
 class Tcodec {
 public:
-    // The store file will lie in tempFolder, named TempName + ".wfc".
+    // The store file will lie in tempFolder, named TempName + ".wfc": the module takes a
+    // free name by creating the file empty, and owns that file until it is destroyed.
     explicit Tcodec(std::filesystem::path tempFolder);
     // A command-line job's module: the store lies in the job's folder, and the job notes
     // the pending file of a save so that it is removed should the job be killed.
@@ -93,6 +94,10 @@ public:
     std::unique_ptr<TtqFileStream> TakeStore();
 
 private:
+    // Takes the first free "File<stamp>.wfc" by creating it exclusively.
+    void ReserveStoreName();
+    // Empties the module's own store file (reserving a name first when it has none) and
+    // opens it.
     void CreateStore();
     void DeleteStore();
     // Store work whose error, if any, is kept to be reported instead of the input's.
@@ -106,6 +111,7 @@ private:
 
     std::filesystem::path tempFolder_;
     std::unique_ptr<TtqFileStream> store_;
+    bool nameReserved_ = false;
     const TFileFormat* fileFormat_ = nullptr;
     std::unique_ptr<TSourceReader> reader_;
     bool formatChosen_ = false;

@@ -1,6 +1,7 @@
 #include "engine/document/DocumentState.h"
 
 #include "engine/diagnostics/EventLog.h"
+#include "engine/document/TqStreams.h"
 #include "engine/shell/Settings.h"
 
 #include <algorithm>
@@ -167,10 +168,19 @@ bool TDocumentState::CheckViewForRange() {
     return false;
 }
 
-void TDocumentState::ReportError(const std::string& what, const std::exception& error) {
-    const std::string text = what + ": " + error.what();
+void TDocumentState::ReportError(const std::string& what, const std::string& error) {
+    const std::string text = what + ": " + error;
     AddLine(text);
     listener_->ShowMessage(text);
+}
+
+std::string TDocumentState::FailureText(TStep& step, const std::exception& error) {
+    std::string text = error.what();
+    if (!dynamic_cast<const TStoreNotRestored*>(&error))
+        return text;
+    for (const auto& file : step.KeepFiles())
+        text += " The samples before the change stay in \"" + file.string() + "\".";
+    return text;
 }
 
 bool TDocumentState::RecordStep(std::unique_ptr<TStep> step) {
@@ -180,17 +190,19 @@ bool TDocumentState::RecordStep(std::unique_ptr<TStep> step) {
     TBusyScope busy(*this);
     TStep* running = step.get();
     const std::string caption = running->Caption;
-    history_.AddStep(std::move(step));
+    history_.InsertStep(std::move(step));
     const int row = history_.HistoryRow();
     try {
         running->Execute(data_);
     } catch (const std::exception& error) {
+        const std::string text = FailureText(*running, error);
         history_.DeleteStep(row);
         RefreshDataInfo();
-        ReportError(caption, error);
+        ReportError(caption, text);
         UpdateView();
         return false;
     }
+    history_.DropUndoneRows();
     RefreshDataInfo();
     return true;
 }

@@ -162,7 +162,8 @@ public:
     bool IsModified(const std::string& caption) const;
 
     // Runs a new step: stops playback, adds it to the history and executes it. A step
-    // that fails is removed again, so the history never holds a half-done step.
+    // that fails is removed again, so the history never holds a half-done step, and the
+    // undone rows it would have replaced stay redoable.
     bool RecordStep(std::unique_ptr<TStep> step);
     bool Busy() const { return busy_; }
     bool CanClose() const { return !busy_; }
@@ -208,7 +209,10 @@ private:
     void ShowWholeTrimmed(bool cursorInMiddle);
     void RestoreSelectionAndCursor(const TStep& step);
     void FocusFromSelection();
-    void ReportError(const std::string& what, const std::exception& error);
+    void ReportError(const std::string& what, const std::string& error);
+    // The error's text; when the store could not be put back, the step's files are kept
+    // (they hold the old samples) and named.
+    static std::string FailureText(TStep& step, const std::exception& error);
     void KeepViewInside();
     void ShiftViewTo(int64_t start);
     void ViewCursorIntoSight();

@@ -41,7 +41,7 @@ bool TDocumentState::MoveInHistory(const char* failure, int row, const std::func
         // Only an undo or redo that succeeded moves the current row.
         history_.SetHistoryRow(row);
     } catch (const std::exception& error) {
-        ReportError(failure, error);
+        ReportError(failure, error.what());
         RefreshDataInfo();
         UpdateView();
         return false;

@@ -20,10 +20,14 @@ void THistory::DropRowsAfter(int row) {
 }
 
 void THistory::AddStep(std::unique_ptr<TStep> step) {
-    DropRowsAfter(current_);
+    InsertStep(std::move(step));
+    DropUndoneRows();
+}
+
+void THistory::InsertStep(std::unique_ptr<TStep> step) {
     const std::string action = step ? step->ClassName() : "";
-    rows_.push_back({std::chrono::system_clock::now(), action, std::move(step)});
-    current_ = HistoryCount() - 1;
+    ++current_;
+    rows_.insert(rows_.begin() + current_, {std::chrono::system_clock::now(), action, std::move(step)});
 }
 
 void THistory::ClearHistory() {

@@ -24,6 +24,11 @@ public:
     // A new step drops the undone rows after the current one (their files go with
     // them) and becomes the current row.
     void AddStep(std::unique_ptr<TStep> step);
+    // A step about to run for the first time becomes the current row in front of the
+    // undone rows, which stay redoable until it has succeeded: then DropUndoneRows drops
+    // them, while a failed step is taken out again with DeleteStep.
+    void InsertStep(std::unique_ptr<TStep> step);
+    void DropUndoneRows() { DropRowsAfter(current_); }
     // Frees every step; "Original" becomes current.
     void ClearHistory();
     // Starts over with a fresh "Original" row (a newly attached document).
@@ -40,7 +45,8 @@ public:
     std::string TimeText(int row) const;
 
     // Number in the undo-file names of the next step: the row it will take. Taking the
-    // row count instead would let two live steps share a file after an undo.
+    // row count instead would let two live steps share a file after an undo. While undone
+    // rows still hold that number's files, the step takes the next free name.
     int NextStepNumber() const { return current_ + 1; }
 
 private:

@@ -4,8 +4,10 @@
 #include "engine/document/SelRegion.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tq {
 
@@ -44,6 +46,10 @@ public:
     virtual void Undo(const TtqAudiodata& data) = 0;
     // Applies the step again from the undo data of the first run.
     virtual void Redo(const TtqAudiodata& data) = 0;
+
+    // A failure left the store damaged and the step's files hold the only copy of the old
+    // samples: they stay on disk when the step is freed. Returns their names.
+    virtual std::vector<std::filesystem::path> KeepFiles() { return {}; }
 
     // Facts some restore rules need; the kinds that use them override these.
     virtual uint8_t SavedChannelSelection() const { return kChannelBoth; }

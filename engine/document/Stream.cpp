@@ -29,7 +29,29 @@ int OpenFlags(uint32_t mode) {
     }
 }
 
+[[noreturn]] void RaiseCreateError(const std::filesystem::path& fileName, int error) {
+    throw TError(TErrorKind::Io, FormatMessage("Cannot create file \"%s\". %s", {Expanded(fileName), SystemText(error)}));
+}
+
 } // namespace
+
+bool CreateNewFile(const std::filesystem::path& fileName) {
+    const int fd = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST)
+        return false;
+    if (fd < 0)
+        RaiseCreateError(fileName, errno);
+    ::close(fd);
+    return true;
+}
+
+std::filesystem::path CreateFreeFile(const std::filesystem::path& folder, const std::string& stem,
+                                     const std::string& extension) {
+    std::filesystem::path file = folder / (stem + extension);
+    for (int n = 2; !CreateNewFile(file); ++n)
+        file = folder / (stem + "-" + std::to_string(n) + extension);
+    return file;
+}
 
 void TStream::ReadBuffer(void* buffer, int64_t count) {
     if (count > 0 && Read(buffer, count) != count)
@@ -58,8 +80,7 @@ THandleStream::THandleStream(const std::filesystem::path& fileName, uint32_t mod
     if (mode == fmCreate) {
         fd_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, rights ? rights : 0600);
         if (fd_ < 0)
-            throw TError(TErrorKind::Io,
-                         FormatMessage("Cannot create file \"%s\". %s", {Expanded(fileName), SystemText(errno)}));
+            RaiseCreateError(fileName, errno);
     } else {
         fd_ = ::open(fileName.c_str(), OpenFlags(mode) | O_CLOEXEC);
         if (fd_ < 0)

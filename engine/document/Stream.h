@@ -75,6 +75,15 @@ private:
     int64_t position_ = 0;
 };
 
+// Creates fileName empty, only when no file of that name exists: false when one does
+// (another document, job or program holds the name), the file-create error for any
+// other failure. Whoever gets true owns the name until it deletes the file.
+bool CreateNewFile(const std::filesystem::path& fileName);
+// Creates the first free one of folder/(stem + extension), then stem + "-2", "-3"... and
+// returns it.
+std::filesystem::path CreateFreeFile(const std::filesystem::path& folder, const std::string& stem,
+                                     const std::string& extension);
+
 // A stream in memory, for small buffers and tests.
 class TMemoryStream : public TStream {
 public:

@@ -32,11 +32,17 @@ TConvertChannels::TConvertChannels(const TDocumentState& document, const char* c
     : TOperation(document, caption), toMono_(toMono) {
     const TtqAudiodata data = document.GetData();
     WorkEnd = SampleCount(data);
-    Selection = TSelRegion{.Exists = true, .Complete = true, .Start = 0, .End = WorkEnd};
-    Selection.Channel = kChannelBoth;
+    // Undo puts back the selection record copied here, has-selection flag and all.
+    // Convert to mono records the whole document, both channels, as its range.
+    if (toMono) {
+        Selection.Start = 0;
+        Selection.End = WorkEnd;
+        Selection.Channel = kChannelBoth;
+    }
 }
 
 void TConvertChannels::Execute(const TtqAudiodata& data) {
+    ReserveUndoFiles();
     TStream& store = *data.Store;
     if (toMono_) {
         // A mono frame is half a stereo one: every block is written below the next one

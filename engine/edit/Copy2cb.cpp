@@ -38,8 +38,8 @@ TCopy2cb::TCopy2cb(std::filesystem::path tempFolder) : tempFolder_(std::move(tem
 
 TCopy2cb::~TCopy2cb() {
     std::error_code ignored;
-    if (hasData_)
-        std::filesystem::remove(cb_.FileName, ignored);
+    if (!fileName_.empty())
+        std::filesystem::remove(fileName_, ignored);
 }
 
 void TCopy2cb::Execute(const TSelRegion& selection, const TtqAudiodata& data, int64_t cursor) {
@@ -48,12 +48,15 @@ void TCopy2cb::Execute(const TSelRegion& selection, const TtqAudiodata& data, in
     cb.ChannelMode = data.ChannelMode;
     cb.SampleRate = data.SampleRate;
     cb.BitsPerSample = data.BitsPerSample;
-    cb.FileName = tempFolder_ / "Clipboard.wfc";
-    // Written beside the clipboard file and renamed over it: a copy that fails (a full
-    // disk) leaves the clipboard as it was.
-    const std::filesystem::path part = tempFolder_ / "Clipboard.wfc.part";
+    // The clipboard's name is taken once, by creating the file: a name another program
+    // holds is left to it. Each copy is written beside it under a free name and renamed
+    // over it, so a copy that fails (a full disk) leaves the clipboard as it was.
+    if (fileName_.empty())
+        fileName_ = CreateFreeFile(tempFolder_, "Clipboard", ".wfc");
+    cb.FileName = fileName_;
+    const std::filesystem::path part = CreateFreeFile(tempFolder_, "Clipboard", ".part");
     try {
-        THandleStream out(part, fmCreate);
+        THandleStream out(part, fmOpenReadWrite);
         const int64_t end = std::min(selection.End, SampleCount(data));
         CopyFrames(*data.Store, data.ChannelMode == 1, selection.Start, end, selection.Channel, out);
     } catch (...) {

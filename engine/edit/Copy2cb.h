@@ -29,7 +29,8 @@ struct TCb {
 // the chosen channel's values for one channel of a stereo store.
 void CopyFrames(TStream& store, bool stereo, int64_t start, int64_t end, uint8_t channel, TStream& out);
 
-// The program clipboard, shared by every document: "Clipboard.wfc" in the temp folder.
+// The program clipboard, shared by every document: "Clipboard.wfc" in the temp folder, or
+// "Clipboard-2.wfc"... when another program holds that name.
 class TCopy2cb {
 public:
     explicit TCopy2cb(std::filesystem::path tempFolder);
@@ -48,6 +49,7 @@ public:
 
 private:
     std::filesystem::path tempFolder_;
+    std::filesystem::path fileName_; // taken by the first copy
     bool hasData_ = false;
     TCb cb_;
 };

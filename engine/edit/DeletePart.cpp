@@ -1,16 +1,16 @@
 #include "engine/edit/Operations.h"
 
-#include "engine/document/TqStreams.h"
-
 namespace tq {
 
 TDeletePart::TDeletePart(const TDocumentState& document) : TRerunOperation(document, "Delete") {}
 
 void TDeletePart::Run(const TtqAudiodata& data, bool saveUndo) {
     const int f = FrameBytes(data);
-    if (saveUndo)
+    if (saveUndo) {
+        ReserveUndoFiles();
         SaveRangeToFile(data, UndoFileName, Selection.Start, Selection.End);
-    DeleteBytes(*data.Store, Selection.Length() * f, Selection.Start * f);
+    }
+    DeleteSavedBytes(*data.Store, Selection.Length() * f, Selection.Start * f, UndoFileName);
     Done();
 }
 

@@ -31,7 +31,9 @@ void TInsSilence::Execute(const TtqAudiodata& data) {
 
 void TInsSilence::Undo(const TtqAudiodata& data) {
     const int f = FrameBytes(data);
-    DeleteBytes(*data.Store, SilenceFrames * f, CursorPos * f);
+    // The removed frames were silence: a removal that fails halfway fills them in again.
+    DeleteBytes(*data.Store, SilenceFrames * f, CursorPos * f,
+                [](int64_t, int64_t count, uint8_t* into) { std::fill_n(into, count, 0); });
     Done();
 }
 

@@ -97,6 +97,7 @@ void TInsertPCMfile::Decode(const TtqAudiodata& data) {
 }
 
 void TInsertPCMfile::Execute(const TtqAudiodata& data) {
+    ReserveUndoFiles();
     Decode(data);
     Redo(data);
 }
@@ -110,7 +111,7 @@ void TInsertPCMfile::Redo(const TtqAudiodata& data) {
 }
 
 void TInsertPCMfile::Undo(const TtqAudiodata& data) {
-    DeleteBytes(*data.Store, InsertedBytes, CursorPos * FrameBytes(data));
+    DeleteSavedBytes(*data.Store, InsertedBytes, CursorPos * FrameBytes(data), UndoFileName);
     Done();
 }
 

@@ -14,8 +14,10 @@ void TMute::Run(const TtqAudiodata& data, bool saveUndo) {
     TBlockProgress progress(Progress, (end - start) / kBlockFrames);
     // The undo copy is written from the same read as the change, block before change.
     std::unique_ptr<THandleStream> undo;
-    if (saveUndo)
+    if (saveUndo) {
+        ReserveUndoFiles();
         undo = std::make_unique<THandleStream>(UndoFileName, fmCreate);
+    }
     // Mono or both channels: every value; otherwise only the selected channel's values.
     const bool whole = f == 2 || Selection.Channel == kChannelBoth;
     const size_t channel = Selection.Channel == kChannelRight ? 1 : 0;

@@ -1,6 +1,5 @@
 #include "engine/edit/Operation.h"
 
-#include "engine/diagnostics/EventLog.h"
 #include "engine/document/TqStreams.h"
 
 #include <algorithm>
@@ -94,6 +93,11 @@ void InsertFile(TStream& store, const std::filesystem::path& file, int64_t byteO
     InsertFromStream(store, source, source.Size(), byteOffset);
 }
 
+void DeleteSavedBytes(TStream& store, int64_t count, int64_t byteOffset, const std::filesystem::path& savedFile) {
+    THandleStream saved(savedFile, fmOpenRead | fmShareDenyNone);
+    DeleteBytes(store, count, byteOffset, RemovedBytesIn(saved));
+}
+
 void ReplaceStore(TStream& store, TStream& source) {
     // Written over the old bytes and then cut to length: the same end as emptying the
     // store first, without handing its disk blocks back and taking new ones.
@@ -106,11 +110,11 @@ void ReplaceStore(TStream& store, TStream& source) {
 void WithRollback(const std::function<void()>& change, const std::function<void()>& restore) {
     try {
         change();
-    } catch (...) {
+    } catch (const std::exception& error) {
         try {
             restore();
-        } catch (const std::exception& error) {
-            AddLine(std::string("Could not restore the document: ") + error.what());
+        } catch (const std::exception& restoreError) {
+            throw TStoreNotRestored(error, restoreError);
         }
         throw;
     }
@@ -121,7 +125,50 @@ TOperation::TOperation(const TDocumentState& document, const char* caption)
     Caption = caption;
     CursorPos = document.Cursor();
     Selection = document.Selection();
-    Files.Add(UndoFileName);
+}
+
+namespace {
+
+void RemoveFiles(const std::vector<std::filesystem::path>& files) {
+    for (const auto& file : files) {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+    }
+}
+
+// Creates every file or none: false when one of them exists already.
+bool CreateAllOrNone(const std::vector<std::filesystem::path>& files) {
+    std::vector<std::filesystem::path> made;
+    try {
+        for (const auto& file : files) {
+            if (!CreateNewFile(file)) {
+                RemoveFiles(made);
+                return false;
+            }
+            made.push_back(file);
+        }
+    } catch (...) {
+        RemoveFiles(made);
+        throw;
+    }
+    return true;
+}
+
+} // namespace
+
+void TOperation::ReserveUndoFiles(std::initializer_list<const char*> suffixes) {
+    const std::string preferred = UndoBase.string();
+    auto filesOf = [&] {
+        std::vector<std::filesystem::path> files;
+        for (const char* suffix : suffixes)
+            files.push_back(UndoFile(UndoBase, suffix));
+        return files;
+    };
+    for (int n = 2; !CreateAllOrNone(filesOf()); ++n)
+        UndoBase = preferred + "-" + std::to_string(n);
+    for (const auto& file : filesOf())
+        Files.Add(file);
+    UndoFileName = UndoFile(UndoBase);
 }
 
 } // namespace tq

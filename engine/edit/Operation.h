@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tq {
@@ -38,6 +39,8 @@ public:
     TOwnedFiles(const TOwnedFiles&) = delete;
     TOwnedFiles& operator=(const TOwnedFiles&) = delete;
     void Add(const std::filesystem::path& file) { files_.push_back(file); }
+    // Hands the files over: they are no longer deleted.
+    std::vector<std::filesystem::path> Release() { return std::exchange(files_, {}); }
 
 private:
     std::vector<std::filesystem::path> files_;
@@ -81,17 +84,29 @@ void InsertFilled(TStream& store, int64_t byteOffset, int64_t count, const std::
 // Inserts count bytes of source (from its start) at byteOffset of the store.
 void InsertFromStream(TStream& store, TStream& source, int64_t count, int64_t byteOffset);
 void InsertFile(TStream& store, const std::filesystem::path& file, int64_t byteOffset);
+// Removes count bytes at byteOffset that savedFile holds from its start (the step's undo
+// data): a removal that fails halfway puts the overwritten bytes back from it.
+void DeleteSavedBytes(TStream& store, int64_t count, int64_t byteOffset, const std::filesystem::path& savedFile);
 // Writes the whole source over the store and cuts the store to its length.
 void ReplaceStore(TStream& store, TStream& source);
-// Runs change; when it raises, runs restore (whose own failure is only logged) and
-// raises the first error again.
+// Runs change; when it raises, runs restore and raises the first error again, or
+// TStoreNotRestored with both texts when restore failed too.
 void WithRollback(const std::function<void()>& change, const std::function<void()>& restore);
 
 // The common part of every editing operation: caption, cursor, selection and the undo
 // file named from the document at creation, before the step has its history row.
 class TOperation : public TStep {
+public:
+    std::vector<std::filesystem::path> KeepFiles() override { return Files.Release(); }
+
 protected:
     TOperation(const TDocumentState& document, const char* caption);
+
+    // Takes the step's undo files "<UndoBase><suffix>.wfc" before its first run writes
+    // them, by creating them empty. While any of them exists (the files of an undone step
+    // that stays until this one has succeeded, or another program's) the base takes "-2",
+    // "-3"... UndoBase and UndoFileName then name the files taken; the step owns them.
+    void ReserveUndoFiles(std::initializer_list<const char*> suffixes = {""});
 
     std::filesystem::path UndoBase;
     std::filesystem::path UndoFileName;

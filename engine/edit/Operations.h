@@ -44,8 +44,8 @@ public:
     void Run(const TtqAudiodata& data, bool saveUndo) override;
     void Undo(const TtqAudiodata& data) override;
 
-    std::filesystem::path LeftFileName;
-    std::filesystem::path RightFileName;
+    std::filesystem::path LeftFileName() const { return UndoFile(UndoBase, "L"); }
+    std::filesystem::path RightFileName() const { return UndoFile(UndoBase, "R"); }
 };
 
 class TDeletePart final : public TRerunOperation {
@@ -66,6 +66,8 @@ public:
     // A redo removes the range again without refilling the clipboard.
     void Run(const TtqAudiodata& data, bool saveUndo) override;
     void Undo(const TtqAudiodata& data) override;
+    // The undo data is the inner delete's.
+    std::vector<std::filesystem::path> KeepFiles() override { return deletePart_->KeepFiles(); }
 
 private:
     TCopy2cb& clipboard_;
@@ -85,7 +87,7 @@ public:
     int64_t SilenceFrames = 0;
 };
 
-// What the three pastes share: taking the clipboard into a private copy and converting
+// What the three pastes share: taking the clipboard's descriptor and file and converting
 // its samples to the document's channel layout.
 class TPasteOperation : public TRerunOperation {
 public:
@@ -93,17 +95,17 @@ public:
     int64_t ClipBytes = 0;
 
 protected:
-    TPasteOperation(const TDocumentState& document, const char* caption, TCopy2cb& clipboard,
-                    std::filesystem::path privateFile);
-    // Opens the private copy, refreshed from the clipboard on the first run.
-    std::unique_ptr<THandleStream> TakeClipboard(bool saveUndo);
-    // Writes the clip in the document's layout over the store from byte offset, block by
-    // block; a mix adds the store's values to it.
-    void WriteClip(const TtqAudiodata& data, THandleStream& clip, int64_t offset, bool mix);
+    TPasteOperation(const TDocumentState& document, const char* caption, TCopy2cb& clipboard);
+    // Takes the clipboard's descriptor as it is now.
+    void TakeDescriptor() { cb_ = clipboard_.Descriptor(); }
+    // Opens a clip file in the clipboard's layout and counts its whole frames.
+    std::unique_ptr<THandleStream> OpenClip(const std::filesystem::path& file);
+    // Writes the clip in the layout of a stereo or mono target over the target from byte
+    // offset, block by block; a mix adds the target's values to it.
+    void WriteClip(TStream& target, bool stereoTarget, THandleStream& clip, int64_t offset, bool mix);
     int64_t ClipFrames() const { return ClipBytes / cb_.FrameBytes(); }
 
     TCb cb_;
-    std::filesystem::path privateFile_;
 
 private:
     // Clip frames to document values (channels × frames), by the conversion table: a
@@ -113,6 +115,8 @@ private:
     TCopy2cb& clipboard_;
 };
 
+// The clip converted to the document's layout is both what is inserted and, once
+// inserted, what an undo removes: a removal that fails halfway is put back from it.
 class TPasteInsert final : public TPasteOperation {
 public:
     TPasteInsert(const TDocumentState& document, TCopy2cb& clipboard);
@@ -123,17 +127,18 @@ public:
 };
 
 // Paste Mix and Paste Overwrite: the clip is written over the store from the cursor,
-// the store growing by Overflow frames when the clip runs past its end.
+// the store growing by Overflow frames when the clip runs past its end. The step replays
+// a private copy of the clipboard, whatever the clipboard holds later.
 class TPasteOver : public TPasteOperation {
 public:
     void Run(const TtqAudiodata& data, bool saveUndo) override;
     void Undo(const TtqAudiodata& data) override;
 
-    std::filesystem::path ClipCopyFileName;
+    std::filesystem::path ClipCopyFileName() const { return UndoFile(UndoBase, "_cb"); }
     int64_t Overflow = 0;
 
 protected:
-    TPasteOver(const TDocumentState& document, const char* caption, TCopy2cb& clipboard);
+    using TPasteOperation::TPasteOperation;
     virtual bool Mixes() const = 0;
 };
 

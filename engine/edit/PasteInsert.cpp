@@ -1,30 +1,27 @@
 #include "engine/edit/Operations.h"
 
-#include "engine/document/TqStreams.h"
-
-
 namespace tq {
 
 TPasteInsert::TPasteInsert(const TDocumentState& document, TCopy2cb& clipboard)
-    : TPasteOperation(document, "Paste Insert", clipboard, UndoFile(document.UndoBase())) {}
+    : TPasteOperation(document, "Paste Insert", clipboard) {}
 
 void TPasteInsert::Run(const TtqAudiodata& data, bool saveUndo) {
-    const auto clip = TakeClipboard(saveUndo);
     const int f = FrameBytes(data);
-    const int64_t offset = CursorPos * f;
-    const int64_t frames = ClipFrames();
-    InsertedBytes = frames * f;
-    if (cb_.StereoFrames() == (f == 4)) {
-        InsertFromStream(*data.Store, *clip, InsertedBytes, offset);
-    } else {
-        // Converted block by block straight into the opened gap.
-        InsertFilled(*data.Store, offset, InsertedBytes, [&] { WriteClip(data, *clip, offset, false); });
+    if (saveUndo) {
+        ReserveUndoFiles();
+        TakeDescriptor();
+        const auto clip = OpenClip(cb_.FileName);
+        THandleStream converted(UndoFileName, fmOpenReadWrite);
+        WriteClip(converted, f == 4, *clip, 0, false);
     }
+    THandleStream converted(UndoFileName, fmOpenRead | fmShareDenyNone);
+    InsertedBytes = converted.Size();
+    InsertFromStream(*data.Store, converted, InsertedBytes, CursorPos * f);
     Done();
 }
 
 void TPasteInsert::Undo(const TtqAudiodata& data) {
-    DeleteBytes(*data.Store, InsertedBytes, CursorPos * FrameBytes(data));
+    DeleteSavedBytes(*data.Store, InsertedBytes, CursorPos * FrameBytes(data), UndoFileName);
     Done();
 }
 

@@ -9,20 +9,11 @@
 
 namespace tq {
 
-TPasteOperation::TPasteOperation(const TDocumentState& document, const char* caption, TCopy2cb& clipboard,
-                                 std::filesystem::path privateFile)
-    : TRerunOperation(document, caption), privateFile_(std::move(privateFile)), clipboard_(clipboard) {
-    Files.Add(privateFile_);
-}
+TPasteOperation::TPasteOperation(const TDocumentState& document, const char* caption, TCopy2cb& clipboard)
+    : TRerunOperation(document, caption), clipboard_(clipboard) {}
 
-std::unique_ptr<THandleStream> TPasteOperation::TakeClipboard(bool saveUndo) {
-    if (saveUndo) {
-        // From here on the step replays its own copy, whatever the clipboard holds later.
-        cb_ = clipboard_.Descriptor();
-        std::filesystem::copy_file(cb_.FileName, privateFile_, std::filesystem::copy_options::overwrite_existing);
-    }
-    cb_.FileName = privateFile_;
-    auto clip = std::make_unique<THandleStream>(privateFile_, fmOpenRead | fmShareDenyNone);
+std::unique_ptr<THandleStream> TPasteOperation::OpenClip(const std::filesystem::path& file) {
+    auto clip = std::make_unique<THandleStream>(file, fmOpenRead | fmShareDenyNone);
     ClipBytes = clip->Size() - clip->Size() % cb_.FrameBytes();
     return clip;
 }
@@ -49,8 +40,8 @@ void TPasteOperation::ConvertClip(const uint8_t* clip, int64_t frames, bool ster
     }
 }
 
-void TPasteOperation::WriteClip(const TtqAudiodata& data, THandleStream& clip, int64_t offset, bool mix) {
-    const int f = FrameBytes(data);
+void TPasteOperation::WriteClip(TStream& target, bool stereoTarget, THandleStream& clip, int64_t offset, bool mix) {
+    const int f = stereoTarget ? 4 : 2;
     const int64_t frames = ClipFrames();
     TBlockProgress progress(Progress, frames / kBlockFrames);
     std::vector<uint8_t> in(static_cast<size_t>(kChunkFrames * cb_.FrameBytes()));
@@ -61,16 +52,16 @@ void TPasteOperation::WriteClip(const TtqAudiodata& data, THandleStream& clip, i
         progress.Steps((n + kBlockFrames - 1) / kBlockFrames);
         clip.Seek(done * cb_.FrameBytes(), TSeekOrigin::Begin);
         clip.ReadBuffer(in.data(), n * cb_.FrameBytes());
-        ConvertClip(in.data(), n, f == 4, mix, converted.data());
+        ConvertClip(in.data(), n, stereoTarget, mix, converted.data());
         const int64_t at = offset + done * f;
         if (mix) {
-            data.Store->Seek(at, TSeekOrigin::Begin);
-            data.Store->ReadBuffer(store.data(), n * f);
+            target.Seek(at, TSeekOrigin::Begin);
+            target.ReadBuffer(store.data(), n * f);
             for (size_t i = 0; i < static_cast<size_t>(n * f / 2); ++i)
                 converted[i] = ClipSample(store[i] + converted[i]);
         }
-        data.Store->Seek(at, TSeekOrigin::Begin);
-        data.Store->Write(converted.data(), n * f);
+        target.Seek(at, TSeekOrigin::Begin);
+        target.Write(converted.data(), n * f);
     }
 }
 

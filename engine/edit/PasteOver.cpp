@@ -5,12 +5,13 @@
 
 namespace tq {
 
-TPasteOver::TPasteOver(const TDocumentState& document, const char* caption, TCopy2cb& clipboard)
-    : TPasteOperation(document, caption, clipboard, UndoFile(document.UndoBase(), "_cb")),
-      ClipCopyFileName(privateFile_) {}
-
 void TPasteOver::Run(const TtqAudiodata& data, bool saveUndo) {
-    const auto clip = TakeClipboard(saveUndo);
+    if (saveUndo) {
+        ReserveUndoFiles({"", "_cb"});
+        TakeDescriptor();
+        std::filesystem::copy_file(cb_.FileName, ClipCopyFileName(), std::filesystem::copy_options::overwrite_existing);
+    }
+    const auto clip = OpenClip(ClipCopyFileName());
     const int f = FrameBytes(data);
     const int64_t docFrames = SampleCount(data);
     const int64_t oldSize = data.Store->Size();
@@ -21,7 +22,7 @@ void TPasteOver::Run(const TtqAudiodata& data, bool saveUndo) {
         [&] {
             if (Overflow > 0)
                 AppendZeros(*data.Store, Overflow * f);
-            WriteClip(data, *clip, CursorPos * f, Mixes());
+            WriteClip(*data.Store, f == 4, *clip, CursorPos * f, Mixes());
         },
         [&] {
             data.Store->SetSize(oldSize);

@@ -1,7 +1,5 @@
 #include "engine/edit/Operations.h"
 
-#include "engine/document/TqStreams.h"
-
 namespace tq {
 
 TRecordingInsert::TRecordingInsert(const TDocumentState& document, const std::filesystem::path& takeFile)
@@ -26,7 +24,7 @@ void TRecordingInsert::Execute(const TtqAudiodata& data) {
 }
 
 void TRecordingInsert::Undo(const TtqAudiodata& data) {
-    DeleteBytes(*data.Store, InsertedBytes, CursorPos * FrameBytes(data));
+    DeleteSavedBytes(*data.Store, InsertedBytes, CursorPos * FrameBytes(data), UndoFileName);
     Done();
 }
 

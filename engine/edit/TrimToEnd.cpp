@@ -7,8 +7,10 @@ namespace tq {
 TTrimToEnd::TTrimToEnd(const TDocumentState& document) : TRerunOperation(document, "Trim To End") {}
 
 void TTrimToEnd::Run(const TtqAudiodata& data, bool saveUndo) {
-    if (saveUndo)
+    if (saveUndo) {
+        ReserveUndoFiles();
         SaveRangeToFile(data, UndoFileName, CursorPos, SampleCount(data));
+    }
     DeleteBytes(*data.Store, data.Store->Size(), CursorPos * FrameBytes(data));
     Done();
 }

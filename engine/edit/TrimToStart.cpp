@@ -1,15 +1,15 @@
 #include "engine/edit/Operations.h"
 
-#include "engine/document/TqStreams.h"
-
 namespace tq {
 
 TTrimToStart::TTrimToStart(const TDocumentState& document) : TRerunOperation(document, "Trim To Start") {}
 
 void TTrimToStart::Run(const TtqAudiodata& data, bool saveUndo) {
-    if (saveUndo)
+    if (saveUndo) {
+        ReserveUndoFiles();
         SaveRangeToFile(data, UndoFileName, 0, CursorPos);
-    DeleteBytes(*data.Store, CursorPos * FrameBytes(data), 0);
+    }
+    DeleteSavedBytes(*data.Store, CursorPos * FrameBytes(data), 0, UndoFileName);
     Done();
 }
 

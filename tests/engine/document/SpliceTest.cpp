@@ -35,18 +35,31 @@ public:
     std::vector<int64_t> writes;
 };
 
-// Fails one chosen write, as a disk that fills up halfway through a splice would.
+// Fails one chosen write, as a disk that fills up halfway through a splice would: it
+// first writes written bytes of it (a write cut short), or fails the resize instead, or
+// fails every later write too.
 class TFailingStream : public TMemoryStream {
 public:
-    explicit TFailingStream(int failAt) : failAt_(failAt) {}
+    TFailingStream(int failAt, int64_t written = 0, bool failResize = false, bool failLater = false)
+        : failAt_(failAt), written_(written), failResize_(failResize), failLater_(failLater) {}
     int64_t Write(const void* buffer, int64_t count) override {
-        if (++writes_ == failAt_)
+        if (++writes_ == failAt_ || (failLater_ && writes_ > failAt_)) {
+            TMemoryStream::Write(buffer, std::min(count, written_));
             throw TError(TErrorKind::Io, "Cannot write file \"x\". No space left on device");
+        }
         return TMemoryStream::Write(buffer, count);
+    }
+    void SetSize(int64_t size) override {
+        if (failResize_ && size < Size())
+            throw TError(TErrorKind::Io, "Cannot write file \"x\". Input/output error");
+        TMemoryStream::SetSize(size);
     }
 
 private:
     int failAt_;
+    int64_t written_;
+    bool failResize_;
+    bool failLater_;
     int writes_ = 0;
 };
 
@@ -79,6 +92,47 @@ TEST(DeleteBytes, RemovesTruncatesOrIgnores) {
             EXPECT_EQ(stream.Data(), expected);
         }
     }
+}
+
+struct TFailedDeleteCase {
+    int64_t count;
+    int64_t position;
+    int failAt;      // the write that fails (0: none)
+    int64_t written; // bytes of it that reach the stream first
+    bool failResize;
+};
+
+// Whatever part of the tail has moved down when a write or the final resize fails, the
+// stream is put back byte for byte: the moved bytes from their new place or the block in
+// hand, the overwritten removed bytes from their saved copy.
+TEST(DeleteBytes, AFailureHalfwayPutsEverythingBack) {
+    const auto bytes = Pattern(200000);
+    // Write 1 fills the stream; the splice's block writes follow.
+    const TFailedDeleteCase cases[] = {
+        {70000, 1234, 2, 0, false},     // the first block, nothing written
+        {70000, 1234, 2, 30000, false}, // the first block cut short inside the removed range
+        {70000, 1234, 3, 40000, false}, // the second block cut short across the range's end
+        {100, 1000, 3, 65535, false},   // a small range, each block over its own source
+        {100, 1000, 5, 100, false},     // the last, short block
+        {70000, 1234, 0, 0, true},      // every byte moved, then the resize fails
+    };
+    for (const auto& c : cases) {
+        TFailingStream stream(c.failAt, c.written, c.failResize);
+        stream.Write(bytes.data(), 200000);
+        const auto first = bytes.begin() + c.position;
+        TMemoryStream removed = StreamOf(std::vector<uint8_t>(first, first + c.count));
+        EXPECT_THROW(DeleteBytes(stream, c.count, c.position, RemovedBytesIn(removed)), TError) << c.failAt;
+        EXPECT_EQ(stream.Data(), bytes) << c.count << " at " << c.position << ", write " << c.failAt;
+    }
+}
+
+// When even putting back fails, the caller learns that the store is not as it was.
+TEST(DeleteBytes, AFailedPutBackSaysTheStoreIsDamaged) {
+    const auto bytes = Pattern(200000);
+    TFailingStream stream(3, 0, false, true); // the second block fails, and every write after it
+    stream.Write(bytes.data(), 200000);
+    TMemoryStream removed = StreamOf(std::vector<uint8_t>(bytes.begin() + 1234, bytes.begin() + 71234));
+    EXPECT_THROW(DeleteBytes(stream, 70000, 1234, RemovedBytesIn(removed)), TStoreNotRestored);
 }
 
 TEST(InsertGap, MovesTheTailInWholeBlocksFromTheEnd) {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <sys/resource.h>
 
 namespace tq::test {
@@ -135,6 +137,61 @@ TEST(FailureDeathTest, FailedUndoOfTrimLeavesTheTrimmedStore) {
         testing::ExitedWithCode(0), "");
 }
 
+// A splice that moves the tail down and meets a file-size limit of 1 MiB halfway through
+// a 2 MB store: the step (or the undo) fails, the store is put back byte for byte and the
+// current row stays; with the limit gone the same command succeeds.
+struct TLimitedSpliceCase {
+    const char* name;
+    std::function<void(TEditDocument&)> prepare;
+    std::function<bool(TEditDocument&)> run;
+};
+
+TEST(FailureDeathTest, ASpliceStoppedHalfwayLeavesTheStoreAsItWas) {
+    const TLimitedSpliceCase cases[] = {
+        {"Delete", [](auto& d) { d.Select(125'000, 250'000); }, [](auto& d) { return DeleteCommand(d.State()); }},
+        {"Trim", [](auto& d) { d.Select(300'000, 900'000); }, [](auto& d) { return TrimCommand(d.State()); }},
+        {"TrimToStart", [](auto& d) { d.State().SetCursor(250'000); },
+         [](auto& d) { return TrimToStartCommand(d.State()); }},
+        {"UndoPasteInsert",
+         [](auto& d) {
+             d.Select(0, 125'000);
+             ASSERT_TRUE(CopyCommand(d.State(), d.Clipboard()));
+             d.State().ClearSelection();
+             d.State().SetCursor(125'000);
+             ASSERT_TRUE(PasteInsertCommand(d.State(), d.Clipboard()));
+         },
+         [](auto& d) { return d.State().Undo(); }},
+        {"UndoInsertSilence",
+         [](auto& d) {
+             d.State().SetCursor(10'000);
+             ASSERT_TRUE(InsertSilenceCommand(d.State(), 3.0f));
+         },
+         [](auto& d) { return d.State().Undo(); }},
+    };
+    EXPECT_EXIT(
+        {
+            int failed = 0;
+            for (const auto& c : cases) {
+                LimitFileSize(RLIM_INFINITY);
+                TEditDocument doc(1'000'000, false);
+                c.prepare(doc);
+                const auto before = doc.Bytes();
+                const int row = doc.State().History().HistoryRow();
+                LimitFileSize(1 << 20);
+                const bool ran = c.run(doc);
+                const bool kept = !ran && doc.Bytes() == before && doc.State().History().HistoryRow() == row &&
+                                  doc.Watcher().messages.size() == 1;
+                LimitFileSize(RLIM_INFINITY);
+                if (!kept || !c.run(doc)) {
+                    std::fprintf(stderr, "%s\n", c.name);
+                    ++failed;
+                }
+            }
+            std::exit(failed);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 // A store on a disk with room bytes free: lengthening it leaves a hole that takes no room,
 // and a write fails when the bytes it fills for the first time do not fit.
 class TFullDiskStore : public TMemoryStream {
@@ -178,6 +235,42 @@ TEST(Failure, AnInsertThatCannotBeFilledTakesItsGapOut) {
         source.SetSize(3000);
         EXPECT_THROW(InsertFromStream(store, source, 3000, offset), TError) << offset;
         EXPECT_EQ(store.Data(), bytes) << offset;
+    }
+}
+
+// A step that saves its undo file and then fails; its rollback fails too when asked.
+class TFailingStep final : public TRerunOperation {
+public:
+    TFailingStep(const TDocumentState& document, bool restoreFails)
+        : TRerunOperation(document, "Failing"), restoreFails_(restoreFails) {}
+    const char* ClassName() const override { return "TFailingStep"; }
+    TRestoreRule Rule() const override { return TRestoreRule::InPlace; }
+    void Run(const TtqAudiodata&, bool) override {
+        ReserveUndoFiles();
+        WithRollback([] { throw TError(TErrorKind::Io, "Cannot write."); },
+                     [this] {
+                         if (restoreFails_)
+                             throw TError(TErrorKind::Io, "Cannot write either.");
+                     });
+    }
+    void Undo(const TtqAudiodata&) override {}
+
+private:
+    bool restoreFails_;
+};
+
+// The undo data goes with a failed step only when the store was put back; otherwise it
+// holds the only copy of the old samples and stays, named in the message.
+TEST(Failure, UndoDataOutlivesAFailedStepOnlyWhileTheStoreIsDamaged) {
+    for (const bool restoreFails : {false, true}) {
+        TEditDocument doc(100, false);
+        EXPECT_FALSE(doc.State().RecordStep(std::make_unique<TFailingStep>(doc.State(), restoreFails)));
+        const auto undoFile = doc.Dir() / "File20240101_1.wfc";
+        EXPECT_EQ(std::filesystem::exists(undoFile), restoreFails);
+        ASSERT_EQ(doc.Watcher().messages.size(), 1u);
+        EXPECT_EQ(doc.Watcher().messages[0].find(undoFile.string()) != std::string::npos, restoreFails)
+            << doc.Watcher().messages[0];
+        std::filesystem::remove(undoFile);
     }
 }
 

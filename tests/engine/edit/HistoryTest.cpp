@@ -10,8 +10,14 @@ namespace {
 
 bool Exists(TEditDocument& doc, const std::string& name) { return std::filesystem::exists(doc.Dir() / name); }
 
+std::string Text(const std::filesystem::path& file) {
+    const auto bytes = ReadAll(file);
+    return {bytes.begin(), bytes.end()};
+}
+
 TEST(History, ANewEditDropsTheUndoneRowsAndTheirFiles) {
     TEditDocument doc(4000, false);
+    const auto original = doc.Values();
     for (int64_t start : {100, 1000, 2000}) {
         doc.Select(start, start + 100);
         ASSERT_TRUE(MuteCommand(doc.State()));
@@ -29,9 +35,75 @@ TEST(History, ANewEditDropsTheUndoneRowsAndTheirFiles) {
     EXPECT_EQ(history.Row(1).Action, "TMute");
     EXPECT_EQ(history.Row(2).Action, "TMute");
     EXPECT_EQ(history.StepAt(2)->Selection.Start, 3000);
+    // The undone steps' files stay until the new step has succeeded, so it took the next
+    // free name after row 2's; then they went with their steps.
+    EXPECT_TRUE(Exists(doc, "File20240101_2-2.wfc"));
+    EXPECT_FALSE(Exists(doc, "File20240101_2.wfc"));
     EXPECT_FALSE(Exists(doc, "File20240101_3.wfc"));
-    // The new step took row 2's number after the dropped step's file was deleted.
-    EXPECT_TRUE(Exists(doc, "File20240101_2.wfc"));
+    ASSERT_TRUE(doc.State().Undo());
+    ASSERT_TRUE(doc.State().Undo());
+    EXPECT_EQ(doc.Values(), original);
+}
+
+// A step that fails after an undo leaves the undone rows, and their files, to redo.
+TEST(History, AFailedStepKeepsTheUndoneRowsRedoable) {
+    TEditDocument doc(4000, false);
+    doc.Select(100, 200);
+    ASSERT_TRUE(MuteCommand(doc.State()));
+    doc.Select(1000, 1200);
+    ASSERT_TRUE(MuteCommand(doc.State()));
+    const auto afterBoth = doc.Values();
+    ASSERT_TRUE(doc.State().Undo());
+    EXPECT_FALSE(RecordingInsertCommand(doc.State(), doc.Dir() / "Rec1.wfc")); // no such take
+    EXPECT_EQ(doc.State().History().HistoryCount(), 3);
+    EXPECT_EQ(doc.State().History().HistoryRow(), 1);
+    ASSERT_TRUE(doc.State().Redo());
+    EXPECT_EQ(doc.Values(), afterBoth);
+}
+
+// Files made under a step's or the clipboard's name by someone else are left alone: the
+// step takes the next name where all of its files are free.
+TEST(History, StepsAndTheClipboardTakeFreeNamesOnly) {
+    TEditDocument doc(1000, false);
+    WriteAll(doc.Dir() / "File20240101_1R.wfc", "theirs");
+    WriteAll(doc.Dir() / "Clipboard.wfc", "theirs");
+    const auto original = doc.Values();
+    doc.Select(100, 900);
+    ASSERT_TRUE(CopyCommand(doc.State(), doc.Clipboard()));
+    ASSERT_TRUE(TrimCommand(doc.State()));
+    EXPECT_TRUE(Exists(doc, "File20240101_1-2L.wfc"));
+    EXPECT_FALSE(Exists(doc, "File20240101_1L.wfc"));
+    doc.State().SetCursor(0);
+    ASSERT_TRUE(PasteInsertCommand(doc.State(), doc.Clipboard()));
+    ASSERT_TRUE(doc.State().Undo());
+    ASSERT_TRUE(doc.State().Undo());
+    EXPECT_EQ(doc.Values(), original);
+    doc.State().History().ClearHistory();
+    EXPECT_EQ(Text(doc.Dir() / "File20240101_1R.wfc"), "theirs");
+    EXPECT_EQ(Text(doc.Dir() / "Clipboard.wfc"), "theirs");
+}
+
+// Undo of a conversion puts back the selection record the step copied, has-selection
+// flag included; Convert to mono records the whole document as its range.
+TEST(History, UndoOfAConversionRestoresTheCopiedSelection) {
+    struct TCase {
+        bool stereo;
+        bool selected;
+        int64_t start;
+        int64_t end;
+    };
+    for (const TCase& c : {TCase{true, false, 0, 4}, TCase{true, true, 0, 4}, TCase{false, false, 0, 0},
+                           TCase{false, true, 1, 3}}) {
+        TEditDocument doc(4, c.stereo);
+        if (c.selected)
+            doc.Select(1, 3);
+        ASSERT_TRUE(c.stereo ? ConvertMonoCommand(doc.State()) : ConvertStereoCommand(doc.State()));
+        ASSERT_TRUE(doc.State().Undo());
+        const TSelRegion& selection = doc.State().Selection();
+        EXPECT_EQ(selection.Exists, c.selected) << c.stereo;
+        EXPECT_EQ(selection.Start, c.start) << c.stereo << c.selected;
+        EXPECT_EQ(selection.End, c.end) << c.stereo << c.selected;
+    }
 }
 
 // Undo, edit, edit: numbering by the row count before dropping would give both new
