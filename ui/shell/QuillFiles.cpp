@@ -329,7 +329,11 @@ bool TfmQuill::AcceptsDrop(const QDropEvent& event) const {
 }
 
 void TfmQuill::dragEnterEvent(QDragEnterEvent* event) {
-    if (AcceptsDrop(*event))
+    // Taken wherever it enters, even over a document's frame: a window that refuses the
+    // entry gets no moves until the drag leaves it, and the free area is part of this
+    // window. The moves decide where a drop may land.
+    const QMimeData* mime = event->mimeData();
+    if (mime->hasUrls() || mime->hasFormat(kSelectionMime))
         event->acceptProposedAction();
     else
         event->ignore();
