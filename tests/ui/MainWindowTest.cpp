@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -106,6 +107,37 @@ TEST(MainWindow, CommandsFollowTheDocumentSelectionAndClose) {
     window.RefreshCommands();
     EXPECT_TRUE(window.Documents().isEmpty());
     EXPECT_FALSE(window.Action("acClose")->isEnabled());
+}
+
+TEST(MainWindow, TheWindowMenuEntryOfAnotherDocumentBringsItBack) {
+    test::App();
+    TfmQuill window;
+    window.resize(900, 600);
+    window.show();
+    TfmAudio* first = window.NewDocument(8000, 1);
+    TfmAudio* second = window.NewDocument(8000, 2);
+    ASSERT_EQ(window.ActiveDocument(), second);
+    first->parentWidget()->showMinimized();
+    QMenu* menu = window.Menu("Window");
+    const auto entry = [menu](TfmAudio* document) {
+        return menu->findChild<QAction*>(document->ComponentName() + "mmi");
+    };
+    QPointer<QAction> clicked = entry(first);
+    ASSERT_TRUE(clicked);
+
+    menu->popup(window.mapToGlobal(QPoint(50, 50)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(clicked).center());
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(window.ActiveDocument(), first);
+    EXPECT_FALSE(first->parentWidget()->isMinimized());
+    ASSERT_TRUE(clicked) << "the clicked entry outlives its click";
+    EXPECT_TRUE(clicked->isChecked());
+    EXPECT_FALSE(entry(second)->isChecked());
+    EXPECT_TRUE(window.CloseDocument(second));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Captions(menu).mid(7), QStringList({first->Caption()}));
 }
 
 TEST(MainWindow, DocumentWindowDrawsSelectionOverTheFocusedPane) {

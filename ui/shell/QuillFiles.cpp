@@ -243,7 +243,7 @@ void TfmQuill::ReloadAfterSave(TfmAudio& document, const QString& file) {
         document.AttachStore(std::move(store), data);
     }
     timer1_.start();
-    RebuildWindowMenu();
+    UpdateWindowMenu();
     ApplyAvailability();
 }
 
@@ -276,7 +276,7 @@ bool TfmQuill::CloseDocument(TfmAudio* document) {
     if (lastActive_ == document)
         lastActive_ = nullptr;
     window->close();
-    RebuildWindowMenu();
+    UpdateWindowMenu();
     ApplyAvailability();
     return true;
 }

@@ -215,7 +215,7 @@ void TfmQuill::AddDocument(TfmAudio* document) {
     document->SetVolume(TVolumeSlider::VolumeFor(volume_->value()));
     window->show();
     document->setFocus();
-    RebuildWindowMenu();
+    UpdateWindowMenu();
     DocumentActivated(document);
 }
 
@@ -241,7 +241,7 @@ void TfmQuill::DocumentActivated(TfmAudio* document) {
 
 void TfmQuill::DocumentInfoChanged(TfmAudio* document) {
     ShowDocumentInfo(document);
-    RebuildWindowMenu();
+    UpdateWindowMenu();
 }
 
 void TfmQuill::ShowDocumentInfo(TfmAudio* document) {
@@ -256,23 +256,43 @@ void TfmQuill::ShowDocumentInfo(TfmAudio* document) {
         QString::fromStdString(DurationText(document->State().SampleCount(), data.SampleRate)));
 }
 
-void TfmQuill::RebuildWindowMenu() {
-    for (QAction* action : windowMenu_->actions())
-        if (action->objectName().startsWith("Child"))
-            delete action;
+void TfmQuill::UpdateWindowMenu() {
+    // Entries change in place: the entry being clicked activates its document, which
+    // lands here while the menu still runs that entry's click.
+    const auto entryOf = [this](const QString& name) -> QAction* {
+        for (QAction* action : windowMenu_->actions())
+            if (action->objectName() == name)
+                return action;
+        return nullptr;
+    };
+    QStringList names;
     TfmAudio* active = ActiveDocument();
     for (TfmAudio* document : Documents()) {
-        QAction* entry = windowMenu_->addAction(document->Caption());
-        entry->setObjectName(document->ComponentName() + "mmi");
-        entry->setCheckable(true);
+        names << document->ComponentName() + "mmi";
+        QAction* entry = entryOf(names.last());
+        if (!entry)
+            entry = AddWindowEntry(document);
+        entry->setText(document->Caption());
         entry->setChecked(document == active);
-        connect(entry, &QAction::triggered, this, [this, document] {
-            QMdiSubWindow* window = qobject_cast<QMdiSubWindow*>(document->parentWidget());
-            if (window->isMinimized())
-                window->showNormal();
-            mdi_->setActiveSubWindow(window);
-        });
     }
+    for (QAction* action : windowMenu_->actions())
+        if (action->objectName().startsWith("Child") && !names.contains(action->objectName())) {
+            windowMenu_->removeAction(action);
+            action->deleteLater();
+        }
+}
+
+QAction* TfmQuill::AddWindowEntry(TfmAudio* document) {
+    QAction* entry = windowMenu_->addAction(document->Caption());
+    entry->setObjectName(document->ComponentName() + "mmi");
+    entry->setCheckable(true);
+    connect(entry, &QAction::triggered, this, [this, document] {
+        auto* window = qobject_cast<QMdiSubWindow*>(document->parentWidget());
+        if (window->isMinimized())
+            window->showNormal();
+        mdi_->setActiveSubWindow(window);
+    });
+    return entry;
 }
 
 void TfmQuill::ApplyAvailability() {

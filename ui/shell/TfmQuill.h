@@ -100,7 +100,8 @@ private:
     void DocumentInfoChanged(TfmAudio* document);
     void ShowDocumentInfo(TfmAudio* document);
     void PlaceNewWindow(QMdiSubWindow* window);
-    void RebuildWindowMenu();
+    void UpdateWindowMenu();
+    QAction* AddWindowEntry(TfmAudio* document);
     void ApplyAvailability();
     void SetBusy(bool busy);
 
