@@ -4,6 +4,7 @@
 #include "ui/codec/TfmFormatChooser.h"
 #include "ui/document/TfmAudio.h"
 #include "ui/document/WaveformRenderer.h"
+#include "ui/document/WavePane.h"
 #include "ui/shell/SingleInstance.h"
 #include "ui/shell/TfmConfig.h"
 #include "ui/shell/TfmNewWindow.h"
@@ -138,6 +139,52 @@ TEST(MainWindow, TheWindowMenuEntryOfAnotherDocumentBringsItBack) {
     EXPECT_TRUE(window.CloseDocument(second));
     QCoreApplication::processEvents();
     EXPECT_EQ(Captions(menu).mid(7), QStringList({first->Caption()}));
+}
+
+// Every key sequence that more than one enabled action answers to while the focus is in
+// `inside`: the window's own shortcuts and those kept to a widget that holds `inside`.
+QString SharedShortcuts(QWidget& window, QWidget* inside) {
+    const auto live = [inside](QAction* action) {
+        if (!action->isEnabled() || !action->isVisible())
+            return false;
+        if (action->shortcutContext() == Qt::WindowShortcut || action->shortcutContext() == Qt::ApplicationShortcut)
+            return true;
+        if (action->shortcutContext() == Qt::WidgetShortcut)
+            return action->associatedObjects().contains(inside);
+        for (QObject* object : action->associatedObjects())
+            if (auto* widget = qobject_cast<QWidget*>(object); widget && (widget == inside || widget->isAncestorOf(inside)))
+                return true;
+        return false;
+    };
+    QMap<QString, QStringList> owners;
+    for (QAction* action : window.findChildren<QAction*>())
+        if (live(action))
+            for (const QKeySequence& key : action->shortcuts())
+                owners[key.toString()] << action->text();
+    QStringList shared;
+    for (auto it = owners.begin(); it != owners.end(); ++it)
+        if (it.value().size() > 1)
+            shared << it.key() + ": " + it.value().join(", ");
+    return shared.join("; ");
+}
+
+TEST(MainWindow, CtrlWClosesTheActiveDocumentAndNoShortcutIsClaimedTwice) {
+    test::App();
+    TfmQuill window;
+    window.resize(900, 600);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.NewDocument(8000, 1);
+    TfmAudio* second = window.NewDocument(8000, 1);
+    window.RefreshCommands();
+    for (TfmAudio* document : window.Documents())
+        EXPECT_EQ(SharedShortcuts(window, document->Pane(0)).toStdString(), "");
+
+    second->Pane(0)->setFocus();
+    QTest::keyClick(second->Pane(0), Qt::Key_W, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.Documents().size(), 1);
 }
 
 TEST(MainWindow, DocumentWindowDrawsSelectionOverTheFocusedPane) {

@@ -191,6 +191,7 @@ void TfmQuill::AddDocument(TfmAudio* document) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(document->Caption());
     PlaceNewWindow(window);
+    KeepSystemMenuKeysInside(window);
     window->installEventFilter(this);
     connect(document, &TfmAudio::Activated, this, &TfmQuill::DocumentActivated);
     connect(document, &TfmAudio::SelectionMadeSignal, this, [this] { ApplyAvailability(); });
@@ -217,6 +218,20 @@ void TfmQuill::AddDocument(TfmAudio* document) {
     document->setFocus();
     UpdateWindowMenu();
     DocumentActivated(document);
+}
+
+void TfmQuill::KeepSystemMenuKeysInside(QMdiSubWindow* window) {
+    // The window's own menu (Close, Minimize...) answers only while the focus is inside
+    // it, and gives way to the main window's commands where they share a key (Ctrl+W).
+    QList<QKeySequence> taken;
+    for (QAction* command : std::as_const(actions_))
+        taken << command->shortcuts();
+    for (QAction* action : window->systemMenu()->actions()) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QList<QKeySequence> keys = action->shortcuts();
+        keys.removeIf([&taken](const QKeySequence& key) { return taken.contains(key); });
+        action->setShortcuts(keys);
+    }
 }
 
 void TfmQuill::PlaceNewWindow(QMdiSubWindow* window) {

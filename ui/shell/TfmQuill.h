@@ -100,6 +100,7 @@ private:
     void DocumentInfoChanged(TfmAudio* document);
     void ShowDocumentInfo(TfmAudio* document);
     void PlaceNewWindow(QMdiSubWindow* window);
+    void KeepSystemMenuKeysInside(QMdiSubWindow* window);
     void UpdateWindowMenu();
     QAction* AddWindowEntry(TfmAudio* document);
     void ApplyAvailability();
