@@ -30,10 +30,7 @@ int main(int argc, char* argv[]) {
     instance.Listen();
 
     tq::ui::TfmQuill window;
-    QObject::connect(&instance, &tq::ui::TSingleInstance::FilesReceived, &window, [&window](const QStringList& received) {
-        window.showNormal();
-        window.OpenFiles(received);
-    });
+    QObject::connect(&instance, &tq::ui::TSingleInstance::FilesReceived, &window, &tq::ui::TfmQuill::OpenFiles);
     window.show();
     if (!files.isEmpty())
         QTimer::singleShot(0, &window, [&window, files] { window.OpenFiles(files); });

@@ -340,6 +340,23 @@ TEST(Dialogs, PreferencesWriteTheirKeysAndCancelReloads) {
     EXPECT_EQ(Cfg().ZoomCentre, 1);
 }
 
+TEST(SingleInstance, HandedOverFilesBringTheWindowBackInTheStateItHad) {
+    test::App();
+    TfmQuill window;
+    window.showMaximized();
+    window.OpenFiles({});
+    EXPECT_TRUE(window.isMaximized());
+    window.setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
+    window.OpenFiles({});
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.isMaximized());
+    window.showNormal();
+    window.showMinimized();
+    window.OpenFiles({});
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_FALSE(window.isMaximized());
+}
+
 TEST(SingleInstance, ASecondStartHandsItsFilesToTheFirst) {
     test::App();
     const QString name = QString("tq-test-%1").arg(QCoreApplication::applicationPid());

@@ -150,6 +150,10 @@ TfmAudio* TfmQuill::OpenDocument(const QString& fileName) {
 void TfmQuill::OpenFiles(const QStringList& files) {
     for (const QString& file : files)
         OpenDocument(file);
+    // To the front as the user left it: maximised stays maximised, only a minimised
+    // window comes back (to its state before minimising).
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
     raise();
     activateWindow();
 }

@@ -57,6 +57,8 @@ public:
     // File commands.
     TfmAudio* NewDocument(int sampleRate, int channels);
     TfmAudio* OpenDocument(const QString& fileName);
+    // Files of a start or handed over by a later start; brings the window to the front
+    // without changing its state.
     void OpenFiles(const QStringList& files);
     // "Save" and "Save as..."; each returns whether the file was written.
     bool FileSave(TfmAudio* document);
