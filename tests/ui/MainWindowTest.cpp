@@ -237,6 +237,31 @@ TEST(MainWindow, NewDocumentWindowsStayInsideTheDocumentArea) {
     EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
 }
 
+TEST(MainWindow, TilingHorizontallyStacksTheWindowsAndVerticallyLinesThemUp) {
+    test::App();
+    TfmQuill window;
+    window.resize(1500, 800);
+    window.show();
+    QMdiArea* area = window.findChild<QMdiArea*>();
+    for (int i = 0; i < 3; ++i)
+        window.NewDocument(8000, 1);
+    const QSize room = area->viewport()->size();
+    window.Action("mmiTileHorizontally")->trigger();
+    QList<QRect> tiles;
+    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder))
+        tiles << sub->geometry();
+    EXPECT_EQ(tiles, QList<QRect>({QRect(0, 0, room.width(), room.height() / 3),
+                                   QRect(0, room.height() / 3, room.width(), room.height() * 2 / 3 - room.height() / 3),
+                                   QRect(0, room.height() * 2 / 3, room.width(), room.height() - room.height() * 2 / 3)}));
+    window.Action("mmiTileVertically")->trigger();
+    tiles.clear();
+    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder))
+        tiles << sub->geometry();
+    EXPECT_EQ(tiles, QList<QRect>({QRect(0, 0, room.width() / 3, room.height()),
+                                   QRect(room.width() / 3, 0, room.width() * 2 / 3 - room.width() / 3, room.height()),
+                                   QRect(room.width() * 2 / 3, 0, room.width() - room.width() * 2 / 3, room.height())}));
+}
+
 TEST(MainWindow, AnEditIsDrawnEvenWhereEarlierDrawingsKeptSamples) {
     test::App();
     TfmQuill window;

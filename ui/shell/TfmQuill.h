@@ -3,6 +3,7 @@
 #include "engine/edit/Copy2cb.h"
 #include "engine/shell/IniFile.h"
 #include "engine/shell/Settings.h"
+#include "engine/shell/Tiling.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -95,6 +96,8 @@ private:
     void ApplyToolbarVisibility();
     void WireCommands();
     void RunCommand(const QString& name);
+    // "Tile Horizontally" and "Tile Vertically".
+    void Tile(TTileDirection direction);
 
     // Document notifications.
     void AddDocument(TfmAudio* document);
