@@ -1,4 +1,5 @@
 #include "engine/shell/Folders.h"
+#include "ui/shell/ProgramIcon.h"
 #include "ui/shell/SingleInstance.h"
 #include "ui/shell/TfmQuill.h"
 
@@ -20,6 +21,10 @@ QStringList AbsoluteFiles(const QStringList& arguments) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(tq::kAppTitle);
+    // Message boxes without a parent show the icon too; the desktop entry names it for the
+    // window manager.
+    QApplication::setWindowIcon(tq::ui::ProgramIcon());
+    QGuiApplication::setDesktopFileName("tonequill");
     const QStringList files = AbsoluteFiles(QApplication::arguments());
 
     // A running editor takes the files and comes to the front; this start ends.

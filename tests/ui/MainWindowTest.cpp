@@ -5,6 +5,7 @@
 #include "ui/document/TfmAudio.h"
 #include "ui/document/WaveformRenderer.h"
 #include "ui/document/WavePane.h"
+#include "ui/shell/ProgramIcon.h"
 #include "ui/shell/SingleInstance.h"
 #include "ui/shell/TfmConfig.h"
 #include "ui/shell/TfmNewWindow.h"
@@ -60,6 +61,31 @@ TEST(MainWindow, MenusInOrderAndNoDocumentState) {
     EXPECT_FALSE(window.Action("acSave")->isEnabled());
     EXPECT_FALSE(window.Action("acPlay")->isEnabled());
     EXPECT_FALSE(window.Menu("Filters")->isEnabled());
+}
+
+TEST(MainWindow, TheProgramIconOnTheWindowsAndTheVersionInTheAboutBox) {
+    test::App();
+    TfmQuill window;
+    window.show();
+    TfmAudio* document = window.NewDocument(8000, 1);
+    const QImage icon = ProgramIcon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_NE(icon.pixelColor(16, 16).alpha(), 0) << "drawn from the SVG";
+    EXPECT_EQ(window.windowIcon().pixmap(32, 32).toImage(), icon);
+    EXPECT_EQ(document->parentWidget()->windowIcon().pixmap(32, 32).toImage(), icon);
+
+    test::TAnsweringMachine user;
+    QString version;
+    QImage picture;
+    user.DialogAnswers = {[&](QDialog& about) {
+        version = about.findChild<QLabel*>("lblVersion")->text();
+        picture = about.findChild<QLabel*>("imgIcon")->pixmap().toImage();
+        return int(QDialog::Accepted);
+    }};
+    window.Action("mmiAbout")->trigger();
+    EXPECT_EQ(user.Dialogs, QStringList({"fmAbout"}));
+    EXPECT_EQ(version, "Version " TQ_VERSION);
+    EXPECT_EQ(picture, ProgramIcon().pixmap(64, 64).toImage());
 }
 
 TEST(MainWindow, EveryToolbarButtonHasAPictureThatGreysOutWhenDisabled) {

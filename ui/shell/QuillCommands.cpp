@@ -10,6 +10,7 @@
 #include "ui/shell/CommandTable.h"
 #include "ui/shell/Help.h"
 #include "ui/shell/Prompts.h"
+#include "ui/shell/TfmAbout.h"
 #include "ui/shell/TfmConfig.h"
 
 #include <QApplication>
@@ -65,8 +66,8 @@ void TfmQuill::WireCommands() {
         {"mmiDownloadPlugins", [this] { Inform(this, kUnderConstruction); }},
         {"mmiAbout",
          [this] {
-             Prompts().Message(this, QMessageBox::Information, "About Tonequill",
-                               QString("Tonequill %1").arg(TQ_VERSION));
+             TfmAbout about(this);
+             Prompts().Run(about);
          }},
     };
     for (auto it = plain.begin(); it != plain.end(); ++it) {

@@ -12,6 +12,7 @@
 #include "ui/shell/CommandTable.h"
 #include "ui/shell/Help.h"
 #include "ui/shell/LevelMeter.h"
+#include "ui/shell/ProgramIcon.h"
 #include "ui/shell/Prompts.h"
 #include "ui/shell/RecentFiles.h"
 #include "ui/shell/TfmConfig.h"
@@ -35,6 +36,8 @@ namespace tq::ui {
 TfmQuill::TfmQuill(QWidget* parent) : QMainWindow(parent) {
     setObjectName("fmQuill");
     setWindowTitle(kAppTitle);
+    // The document windows show it too: a child without an icon of its own takes its parent's.
+    setWindowIcon(ProgramIcon());
     setAcceptDrops(true);
     mdi_ = new QMdiArea;
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
