@@ -59,7 +59,7 @@ QString HelpPage(int topic) { return Pages().value(topic); }
 
 void OpenSitePage(const QString& path) {
     const QUrl page(SiteAddress() + path);
-    // Without a browser the user can still copy the address from the message.
+    // Without a browser the message gives the address, for the user to open elsewhere.
     if (!QDesktopServices::openUrl(page))
         Inform(QApplication::activeWindow(), QString(kNoBrowser) + page.toString());
 }
