@@ -1,4 +1,5 @@
 #include "engine/shell/Folders.h"
+#include "ui/shell/ProgramIcon.h"
 #include "ui/shell/SingleInstance.h"
 #include "ui/shell/TfmQuill.h"
 
@@ -25,6 +26,10 @@ int main(int argc, char* argv[]) {
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(tq::kAppTitle);
+    // Message boxes without a parent show the icon too; the desktop entry names it for the
+    // window manager.
+    QApplication::setWindowIcon(tq::ui::ProgramIcon());
+    QGuiApplication::setDesktopFileName("tonequill");
     const QStringList files = AbsoluteFiles(QApplication::arguments());
 
     // A running editor takes the files and comes to the front; this start ends.
@@ -35,10 +40,7 @@ int main(int argc, char* argv[]) {
     instance.Listen();
 
     tq::ui::TfmQuill window;
-    QObject::connect(&instance, &tq::ui::TSingleInstance::FilesReceived, &window, [&window](const QStringList& received) {
-        window.showNormal();
-        window.OpenFiles(received);
-    });
+    QObject::connect(&instance, &tq::ui::TSingleInstance::FilesReceived, &window, &tq::ui::TfmQuill::OpenFiles);
     window.show();
     if (!files.isEmpty())
         QTimer::singleShot(0, &window, [&window, files] { window.OpenFiles(files); });

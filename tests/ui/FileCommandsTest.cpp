@@ -12,10 +12,13 @@
 #include "UiFixture.h"
 
 #include <QComboBox>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -287,6 +290,32 @@ bool DropSelection(TfmAudio& source, QWidget* onto, QPoint at) {
     return true;
 }
 
+// A drag of source's selection along points of the main window, delivered the way the
+// platform delivers it: to the window, entering at the first point and moving through
+// every point; the drop follows only when the last move was accepted.
+bool DragAlong(TfmQuill& window, TfmAudio& source, const QList<QPoint>& points) {
+    QMimeData mime;
+    mime.setData(kSelectionMime, source.ComponentName().toUtf8());
+    QWindow* handle = window.windowHandle();
+    QDragEnterEvent enter(points.first(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &enter);
+    Qt::DropAction accepted = Qt::IgnoreAction;
+    for (const QPoint& point : points) {
+        QDragMoveEvent move(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        if (accepted != Qt::IgnoreAction) {
+            move.setDropAction(accepted);
+            move.accept();
+        }
+        QCoreApplication::sendEvent(handle, &move);
+        accepted = move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
+    }
+    if (accepted == Qt::IgnoreAction)
+        return false;
+    QDropEvent drop(QPointF(points.last()), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &drop);
+    return drop.isAccepted();
+}
+
 // Two mono documents side by side: a source of value 1000 and a target of value 100.
 struct TTwoDocuments {
     TTwoDocuments() {
@@ -414,6 +443,27 @@ TEST(DragAndDrop, ASelectionDroppedOnTheMainWindowBecomesANewDocument) {
         EXPECT_TRUE(created->Caption().startsWith("Untitled ")) << c.Name;
         EXPECT_TRUE(user.Messages.isEmpty()) << c.Name;
     }
+}
+
+TEST(DragAndDrop, ASelectionDraggedFromItsPaneOverTheWindowFrameDropsOnTheFreeArea) {
+    TTwoDocuments two;
+    TAnsweringMachine user;
+    QMdiArea* area = two.window.findChild<QMdiArea*>();
+    const int half = area->viewport()->width() / 2;
+    two.source->parentWidget()->setGeometry(0, 0, half, 250);
+    two.target->parentWidget()->setGeometry(half, 0, half, 250);
+    two.PressInsideSelection(Qt::NoModifier);
+    const auto at = [&two](QWidget* widget) { return widget->mapTo(&two.window, widget->rect().center()); };
+    const QPoint freeArea = area->mapTo(&two.window, QPoint(area->width() / 2, area->height() - 20));
+    ASSERT_EQ(two.window.childAt(freeArea), area->viewport());
+    // Out of the source pane, across the window's own scroll bar, onto the free area.
+    const QList<QPoint> path = {at(two.source->Pane(0)), at(two.source->findChild<QScrollBar*>()), freeArea};
+
+    ASSERT_TRUE(DragAlong(two.window, *two.source, path));
+
+    ASSERT_EQ(two.window.Documents().size(), 3);
+    EXPECT_EQ(Frames(*two.window.Documents().last()), std::vector<int16_t>(2000, 1000));
+    EXPECT_TRUE(user.Messages.isEmpty());
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "ui/codec/TfmFormatChooser.h"
 #include "ui/document/TfmAudio.h"
 #include "ui/document/WaveformRenderer.h"
+#include "ui/document/WavePane.h"
+#include "ui/shell/ProgramIcon.h"
 #include "ui/shell/SingleInstance.h"
 #include "ui/shell/TfmConfig.h"
 #include "ui/shell/TfmNewWindow.h"
@@ -17,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -58,6 +61,31 @@ TEST(MainWindow, MenusInOrderAndNoDocumentState) {
     EXPECT_FALSE(window.Action("acSave")->isEnabled());
     EXPECT_FALSE(window.Action("acPlay")->isEnabled());
     EXPECT_FALSE(window.Menu("Filters")->isEnabled());
+}
+
+TEST(MainWindow, TheProgramIconOnTheWindowsAndTheVersionInTheAboutBox) {
+    test::App();
+    TfmQuill window;
+    window.show();
+    TfmAudio* document = window.NewDocument(8000, 1);
+    const QImage icon = ProgramIcon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_NE(icon.pixelColor(16, 16).alpha(), 0) << "drawn from the SVG";
+    EXPECT_EQ(window.windowIcon().pixmap(32, 32).toImage(), icon);
+    EXPECT_EQ(document->parentWidget()->windowIcon().pixmap(32, 32).toImage(), icon);
+
+    test::TAnsweringMachine user;
+    QString version;
+    QImage picture;
+    user.DialogAnswers = {[&](QDialog& about) {
+        version = about.findChild<QLabel*>("lblVersion")->text();
+        picture = about.findChild<QLabel*>("imgIcon")->pixmap().toImage();
+        return int(QDialog::Accepted);
+    }};
+    window.Action("mmiAbout")->trigger();
+    EXPECT_EQ(user.Dialogs, QStringList({"fmAbout"}));
+    EXPECT_EQ(version, "Version " TQ_VERSION);
+    EXPECT_EQ(picture, ProgramIcon().pixmap(64, 64).toImage());
 }
 
 TEST(MainWindow, EveryToolbarButtonHasAPictureThatGreysOutWhenDisabled) {
@@ -108,6 +136,83 @@ TEST(MainWindow, CommandsFollowTheDocumentSelectionAndClose) {
     EXPECT_FALSE(window.Action("acClose")->isEnabled());
 }
 
+TEST(MainWindow, TheWindowMenuEntryOfAnotherDocumentBringsItBack) {
+    test::App();
+    TfmQuill window;
+    window.resize(900, 600);
+    window.show();
+    TfmAudio* first = window.NewDocument(8000, 1);
+    TfmAudio* second = window.NewDocument(8000, 2);
+    ASSERT_EQ(window.ActiveDocument(), second);
+    first->parentWidget()->showMinimized();
+    QMenu* menu = window.Menu("Window");
+    const auto entry = [menu](TfmAudio* document) {
+        return menu->findChild<QAction*>(document->ComponentName() + "mmi");
+    };
+    QPointer<QAction> clicked = entry(first);
+    ASSERT_TRUE(clicked);
+
+    menu->popup(window.mapToGlobal(QPoint(50, 50)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(clicked).center());
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(window.ActiveDocument(), first);
+    EXPECT_FALSE(first->parentWidget()->isMinimized());
+    ASSERT_TRUE(clicked) << "the clicked entry outlives its click";
+    EXPECT_TRUE(clicked->isChecked());
+    EXPECT_FALSE(entry(second)->isChecked());
+    EXPECT_TRUE(window.CloseDocument(second));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Captions(menu).mid(7), QStringList({first->Caption()}));
+}
+
+// Every key sequence that more than one enabled action answers to while the focus is in
+// `inside`: the window's own shortcuts and those kept to a widget that holds `inside`.
+QString SharedShortcuts(QWidget& window, QWidget* inside) {
+    const auto live = [inside](QAction* action) {
+        if (!action->isEnabled() || !action->isVisible())
+            return false;
+        if (action->shortcutContext() == Qt::WindowShortcut || action->shortcutContext() == Qt::ApplicationShortcut)
+            return true;
+        if (action->shortcutContext() == Qt::WidgetShortcut)
+            return action->associatedObjects().contains(inside);
+        for (QObject* object : action->associatedObjects())
+            if (auto* widget = qobject_cast<QWidget*>(object); widget && (widget == inside || widget->isAncestorOf(inside)))
+                return true;
+        return false;
+    };
+    QMap<QString, QStringList> owners;
+    for (QAction* action : window.findChildren<QAction*>())
+        if (live(action))
+            for (const QKeySequence& key : action->shortcuts())
+                owners[key.toString()] << action->text();
+    QStringList shared;
+    for (auto it = owners.begin(); it != owners.end(); ++it)
+        if (it.value().size() > 1)
+            shared << it.key() + ": " + it.value().join(", ");
+    return shared.join("; ");
+}
+
+TEST(MainWindow, CtrlWClosesTheActiveDocumentAndNoShortcutIsClaimedTwice) {
+    test::App();
+    TfmQuill window;
+    window.resize(900, 600);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.NewDocument(8000, 1);
+    TfmAudio* second = window.NewDocument(8000, 1);
+    window.RefreshCommands();
+    for (TfmAudio* document : window.Documents())
+        EXPECT_EQ(SharedShortcuts(window, document->Pane(0)).toStdString(), "");
+
+    second->Pane(0)->setFocus();
+    QTest::keyClick(second->Pane(0), Qt::Key_W, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.Documents().size(), 1);
+}
+
 TEST(MainWindow, DocumentWindowDrawsSelectionOverTheFocusedPane) {
     test::App();
     TfmQuill window;
@@ -156,6 +261,31 @@ TEST(MainWindow, NewDocumentWindowsStayInsideTheDocumentArea) {
     EXPECT_EQ(tops.size(), 4) << "each new window a step further down";
     EXPECT_FALSE(area->verticalScrollBar()->isVisible());
     EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+}
+
+TEST(MainWindow, TilingHorizontallyStacksTheWindowsAndVerticallyLinesThemUp) {
+    test::App();
+    TfmQuill window;
+    window.resize(1500, 800);
+    window.show();
+    QMdiArea* area = window.findChild<QMdiArea*>();
+    for (int i = 0; i < 3; ++i)
+        window.NewDocument(8000, 1);
+    const QSize room = area->viewport()->size();
+    window.Action("mmiTileHorizontally")->trigger();
+    QList<QRect> tiles;
+    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder))
+        tiles << sub->geometry();
+    EXPECT_EQ(tiles, QList<QRect>({QRect(0, 0, room.width(), room.height() / 3),
+                                   QRect(0, room.height() / 3, room.width(), room.height() * 2 / 3 - room.height() / 3),
+                                   QRect(0, room.height() * 2 / 3, room.width(), room.height() - room.height() * 2 / 3)}));
+    window.Action("mmiTileVertically")->trigger();
+    tiles.clear();
+    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder))
+        tiles << sub->geometry();
+    EXPECT_EQ(tiles, QList<QRect>({QRect(0, 0, room.width() / 3, room.height()),
+                                   QRect(room.width() / 3, 0, room.width() * 2 / 3 - room.width() / 3, room.height()),
+                                   QRect(room.width() * 2 / 3, 0, room.width() - room.width() * 2 / 3, room.height())}));
 }
 
 TEST(MainWindow, AnEditIsDrawnEvenWhereEarlierDrawingsKeptSamples) {
@@ -259,6 +389,23 @@ TEST(Dialogs, PreferencesWriteTheirKeysAndCancelReloads) {
     Cfg().ZoomCentre = 0; // a change the file does not hold
     dialog.reject();
     EXPECT_EQ(Cfg().ZoomCentre, 1);
+}
+
+TEST(SingleInstance, HandedOverFilesBringTheWindowBackInTheStateItHad) {
+    test::App();
+    TfmQuill window;
+    window.showMaximized();
+    window.OpenFiles({});
+    EXPECT_TRUE(window.isMaximized());
+    window.setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
+    window.OpenFiles({});
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.isMaximized());
+    window.showNormal();
+    window.showMinimized();
+    window.OpenFiles({});
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_FALSE(window.isMaximized());
 }
 
 TEST(SingleInstance, ASecondStartHandsItsFilesToTheFirst) {

@@ -109,6 +109,24 @@ TEST(Help, PagesOpenUnderTheSiteAddressOfTheSettings) {
     LoadSiteAddress(ini);
 }
 
+TEST(Help, WithoutABrowserAMessageGivesTheAddress) {
+    test::App();
+    TfmQuill window;
+    test::TAnsweringMachine user;
+    // Nothing to start a browser with: no handler, no program on the path.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "/nonexistent");
+    const QByteArray browser = qgetenv("BROWSER");
+    qunsetenv("BROWSER");
+    window.Action("mmiHelp")->trigger();
+    window.Action("mmiReport")->trigger();
+    qputenv("PATH", path);
+    if (!browser.isEmpty())
+        qputenv("BROWSER", browser);
+    EXPECT_EQ(user.Messages, QStringList({QString(kNoBrowser) + "https://tonequill.example.org/en/help/contents.html",
+                                          QString(kNoBrowser) + "https://tonequill.example.org/en/Contactus.php"}));
+}
+
 } // namespace
 } // namespace tq::ui
 

@@ -1,7 +1,9 @@
 #include "ui/shell/Help.h"
 
 #include "engine/shell/IniFile.h"
+#include "ui/shell/Prompts.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QMap>
 #include <QUrl>
@@ -55,7 +57,12 @@ QString SiteAddress() { return Site(); }
 
 QString HelpPage(int topic) { return Pages().value(topic); }
 
-void OpenSitePage(const QString& path) { QDesktopServices::openUrl(QUrl(SiteAddress() + path)); }
+void OpenSitePage(const QString& path) {
+    const QUrl page(SiteAddress() + path);
+    // Without a browser the message gives the address, for the user to open elsewhere.
+    if (!QDesktopServices::openUrl(page))
+        Inform(QApplication::activeWindow(), QString(kNoBrowser) + page.toString());
+}
 
 void OpenHelp(int topic) {
     const QString page = HelpPage(topic);

@@ -10,6 +10,7 @@
 #include "ui/shell/CommandTable.h"
 #include "ui/shell/Help.h"
 #include "ui/shell/Prompts.h"
+#include "ui/shell/TfmAbout.h"
 #include "ui/shell/TfmConfig.h"
 
 #include <QApplication>
@@ -47,8 +48,8 @@ void TfmQuill::WireCommands() {
         {"mmiLevelZoomOut", [this] { RunCommand("acVerticalZoomOut"); }},
         {"mmiCompressor", [this] { RunCommand("acDynamics"); }},
         {"mmiCascade", [this] { mdi_->cascadeSubWindows(); }},
-        {"mmiTileHorizontally", [this] { mdi_->tileSubWindows(); }},
-        {"mmiTileVertically", [this] { mdi_->tileSubWindows(); }},
+        {"mmiTileHorizontally", [this] { Tile(TTileDirection::Horizontal); }},
+        {"mmiTileVertically", [this] { Tile(TTileDirection::Vertical); }},
         {"mmiMinimizeAll",
          [this] {
              for (QMdiSubWindow* window : mdi_->subWindowList())
@@ -65,13 +66,37 @@ void TfmQuill::WireCommands() {
         {"mmiDownloadPlugins", [this] { Inform(this, kUnderConstruction); }},
         {"mmiAbout",
          [this] {
-             Prompts().Message(this, QMessageBox::Information, "About Tonequill",
-                               QString("Tonequill %1").arg(TQ_VERSION));
+             TfmAbout about(this);
+             Prompts().Run(about);
          }},
     };
     for (auto it = plain.begin(); it != plain.end(); ++it) {
         const auto handler = it.value();
         connect(actions_.value(it.key()), &QAction::triggered, this, [handler] { handler(); });
+    }
+}
+
+void TfmQuill::Tile(TTileDirection direction) {
+    // Minimised windows keep their row at the bottom; the others share the rest.
+    QList<QMdiSubWindow*> windows;
+    QSize minimum;
+    int minimisedRow = 0;
+    for (QMdiSubWindow* window : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        if (window->isMinimized()) {
+            minimisedRow = std::max(minimisedRow, window->height());
+            continue;
+        }
+        windows << window;
+        minimum = minimum.expandedTo(window->minimumSizeHint()).expandedTo(window->minimumSize());
+    }
+    const QSize area = mdi_->viewport()->size() - QSize(0, minimisedRow);
+    const std::vector<TTileRect> tiles = TileWindows(static_cast<int>(windows.size()), area.width(), area.height(),
+                                                     direction, minimum.width(), minimum.height());
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        const TTileRect& tile = tiles[static_cast<size_t>(i)];
+        if (windows[i]->isMaximized())
+            windows[i]->showNormal();
+        windows[i]->setGeometry(tile.Left, tile.Top, tile.Width, tile.Height);
     }
 }
 

@@ -151,6 +151,10 @@ TfmAudio* TfmQuill::OpenDocument(const QString& fileName) {
 void TfmQuill::OpenFiles(const QStringList& files) {
     for (const QString& file : files)
         OpenDocument(file);
+    // To the front as the user left it: maximised stays maximised, only a minimised
+    // window comes back (to its state before minimising).
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
     raise();
     activateWindow();
 }
@@ -244,7 +248,7 @@ void TfmQuill::ReloadAfterSave(TfmAudio& document, const QString& file) {
         document.AttachStore(std::move(store), data);
     }
     timer1_.start();
-    RebuildWindowMenu();
+    UpdateWindowMenu();
     ApplyAvailability();
 }
 
@@ -277,7 +281,7 @@ bool TfmQuill::CloseDocument(TfmAudio* document) {
     if (lastActive_ == document)
         lastActive_ = nullptr;
     window->close();
-    RebuildWindowMenu();
+    UpdateWindowMenu();
     ApplyAvailability();
     return true;
 }
@@ -330,7 +334,11 @@ bool TfmQuill::AcceptsDrop(const QDropEvent& event) const {
 }
 
 void TfmQuill::dragEnterEvent(QDragEnterEvent* event) {
-    if (AcceptsDrop(*event))
+    // Taken wherever it enters, even over a document's frame: a window that refuses the
+    // entry gets no moves until the drag leaves it, and the free area is part of this
+    // window. The moves decide where a drop may land.
+    const QMimeData* mime = event->mimeData();
+    if (mime->hasUrls() || mime->hasFormat(kSelectionMime))
         event->acceptProposedAction();
     else
         event->ignore();

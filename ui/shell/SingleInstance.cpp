@@ -1,9 +1,11 @@
 #include "ui/shell/SingleInstance.h"
 
+#include "engine/shell/InstanceSocket.h"
+
 #include <QDataStream>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <unistd.h>
 
 namespace tq::ui {
 namespace {
@@ -14,7 +16,10 @@ constexpr int kTimeoutMs = 2000;
 
 TSingleInstance::TSingleInstance(const QString& name, QObject* parent) : QObject(parent), name_(name) {}
 
-QString TSingleInstance::DefaultName() { return QString("Tonequill-%1").arg(getuid()); }
+QString TSingleInstance::DefaultName() {
+    const bool wayland = QGuiApplication::platformName().startsWith("wayland");
+    return QString::fromStdString(InstanceSocketPath(CurrentSession(wayland)));
+}
 
 bool TSingleInstance::HandOver(const QString& name, const QStringList& files) {
     QLocalSocket socket;

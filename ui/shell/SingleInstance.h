@@ -7,14 +7,14 @@ class QLocalServer;
 
 namespace tq::ui {
 
-// One editor per user: the first start listens on a per-user local socket; a later
-// start hands its file arguments to it and ends.
+// One editor per graphical session: the first start listens on a local socket of the
+// session; a later start hands its file arguments to it and ends.
 class TSingleInstance : public QObject {
     Q_OBJECT
 public:
     explicit TSingleInstance(const QString& name, QObject* parent = nullptr);
 
-    // The per-user socket name.
+    // The session's socket (after QApplication exists: the display depends on the platform).
     static QString DefaultName();
     // Sends the files to a running instance; false when none answers.
     static bool HandOver(const QString& name, const QStringList& files);

@@ -13,6 +13,7 @@
 #include "ui/shell/CommandTable.h"
 #include "ui/shell/Help.h"
 #include "ui/shell/LevelMeter.h"
+#include "ui/shell/ProgramIcon.h"
 #include "ui/shell/Prompts.h"
 #include "ui/shell/RecentFiles.h"
 #include "ui/shell/TfmConfig.h"
@@ -36,6 +37,8 @@ namespace tq::ui {
 TfmQuill::TfmQuill(QWidget* parent) : QMainWindow(parent) {
     setObjectName("fmQuill");
     setWindowTitle(kAppTitle);
+    // The document windows show it too: a child without an icon of its own takes its parent's.
+    setWindowIcon(ProgramIcon());
     setAcceptDrops(true);
     mdi_ = new QMdiArea;
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -208,6 +211,7 @@ void TfmQuill::AddDocument(TfmAudio* document) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(document->Caption());
     PlaceNewWindow(window);
+    KeepSystemMenuKeysInside(window);
     window->installEventFilter(this);
     connect(document, &TfmAudio::Activated, this, &TfmQuill::DocumentActivated);
     connect(document, &TfmAudio::SelectionMadeSignal, this, [this] { ApplyAvailability(); });
@@ -232,8 +236,22 @@ void TfmQuill::AddDocument(TfmAudio* document) {
     document->SetVolume(TVolumeSlider::VolumeFor(volume_->value()));
     window->show();
     document->setFocus();
-    RebuildWindowMenu();
+    UpdateWindowMenu();
     DocumentActivated(document);
+}
+
+void TfmQuill::KeepSystemMenuKeysInside(QMdiSubWindow* window) {
+    // The window's own menu (Close, Minimize...) answers only while the focus is inside
+    // it, and gives way to the main window's commands where they share a key (Ctrl+W).
+    QList<QKeySequence> taken;
+    for (QAction* command : std::as_const(actions_))
+        taken << command->shortcuts();
+    for (QAction* action : window->systemMenu()->actions()) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QList<QKeySequence> keys = action->shortcuts();
+        keys.removeIf([&taken](const QKeySequence& key) { return taken.contains(key); });
+        action->setShortcuts(keys);
+    }
 }
 
 void TfmQuill::PlaceNewWindow(QMdiSubWindow* window) {
@@ -254,7 +272,7 @@ void TfmQuill::DocumentActivated(TfmAudio* document) {
 
 void TfmQuill::DocumentInfoChanged(TfmAudio* document) {
     ShowDocumentInfo(document);
-    RebuildWindowMenu();
+    UpdateWindowMenu();
 }
 
 void TfmQuill::ShowDocumentInfo(TfmAudio* document) {
@@ -269,23 +287,43 @@ void TfmQuill::ShowDocumentInfo(TfmAudio* document) {
         QString::fromStdString(DurationText(document->State().SampleCount(), data.SampleRate)));
 }
 
-void TfmQuill::RebuildWindowMenu() {
-    for (QAction* action : windowMenu_->actions())
-        if (action->objectName().startsWith("Child"))
-            delete action;
+void TfmQuill::UpdateWindowMenu() {
+    // Entries change in place: the entry being clicked activates its document, which
+    // lands here while the menu still runs that entry's click.
+    const auto entryOf = [this](const QString& name) -> QAction* {
+        for (QAction* action : windowMenu_->actions())
+            if (action->objectName() == name)
+                return action;
+        return nullptr;
+    };
+    QStringList names;
     TfmAudio* active = ActiveDocument();
     for (TfmAudio* document : Documents()) {
-        QAction* entry = windowMenu_->addAction(document->Caption());
-        entry->setObjectName(document->ComponentName() + "mmi");
-        entry->setCheckable(true);
+        names << document->ComponentName() + "mmi";
+        QAction* entry = entryOf(names.last());
+        if (!entry)
+            entry = AddWindowEntry(document);
+        entry->setText(document->Caption());
         entry->setChecked(document == active);
-        connect(entry, &QAction::triggered, this, [this, document] {
-            QMdiSubWindow* window = qobject_cast<QMdiSubWindow*>(document->parentWidget());
-            if (window->isMinimized())
-                window->showNormal();
-            mdi_->setActiveSubWindow(window);
-        });
     }
+    for (QAction* action : windowMenu_->actions())
+        if (action->objectName().startsWith("Child") && !names.contains(action->objectName())) {
+            windowMenu_->removeAction(action);
+            action->deleteLater();
+        }
+}
+
+QAction* TfmQuill::AddWindowEntry(TfmAudio* document) {
+    QAction* entry = windowMenu_->addAction(document->Caption());
+    entry->setObjectName(document->ComponentName() + "mmi");
+    entry->setCheckable(true);
+    connect(entry, &QAction::triggered, this, [this, document] {
+        auto* window = qobject_cast<QMdiSubWindow*>(document->parentWidget());
+        if (window->isMinimized())
+            window->showNormal();
+        mdi_->setActiveSubWindow(window);
+    });
+    return entry;
 }
 
 void TfmQuill::ApplyAvailability() {

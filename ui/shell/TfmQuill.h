@@ -3,6 +3,7 @@
 #include "engine/edit/Copy2cb.h"
 #include "engine/shell/IniFile.h"
 #include "engine/shell/Settings.h"
+#include "engine/shell/Tiling.h"
 #include "engine/shell/WindowGeometry.h"
 
 #include <QMainWindow>
@@ -58,6 +59,8 @@ public:
     // File commands.
     TfmAudio* NewDocument(int sampleRate, int channels);
     TfmAudio* OpenDocument(const QString& fileName);
+    // Files of a start or handed over by a later start; brings the window to the front
+    // without changing its state.
     void OpenFiles(const QStringList& files);
     // "Save" and "Save as..."; each returns whether the file was written.
     bool FileSave(TfmAudio* document);
@@ -94,6 +97,8 @@ private:
     void ApplyToolbarVisibility();
     void WireCommands();
     void RunCommand(const QString& name);
+    // "Tile Horizontally" and "Tile Vertically".
+    void Tile(TTileDirection direction);
 
     // Document notifications.
     void AddDocument(TfmAudio* document);
@@ -101,7 +106,9 @@ private:
     void DocumentInfoChanged(TfmAudio* document);
     void ShowDocumentInfo(TfmAudio* document);
     void PlaceNewWindow(QMdiSubWindow* window);
-    void RebuildWindowMenu();
+    void KeepSystemMenuKeysInside(QMdiSubWindow* window);
+    void UpdateWindowMenu();
+    QAction* AddWindowEntry(TfmAudio* document);
     void ApplyAvailability();
     void SetBusy(bool busy);
 
