@@ -500,7 +500,10 @@ TEST_F(CodecModule, AProbeTellsWhatLoadingWouldWithoutAStore) {
         probed.Codec.FileName = file;
         TNoProgress none;
         const int64_t frames = probed.Codec.ProbeFile(none);
-        EXPECT_FALSE(std::filesystem::exists(probed.Codec.StorePath()));
+        // The module holds its store's name with an empty file; the probe writes nothing there.
+        std::error_code noStore;
+        const auto storeSize = std::filesystem::file_size(probed.Codec.StorePath(), noStore);
+        EXPECT_TRUE(noStore || storeSize == 0) << storeSize;
         TOpened loaded(temp_);
         loaded.Load(file);
         ASSERT_NE(loaded.Data.Store, nullptr);
