@@ -237,9 +237,8 @@ TEST(FileCommands, SaveAsImaAdpcmShowsTheWrittenFile) {
         << edited.document->State().GetData().FormatName;
     EXPECT_EQ(edited.document->State().History().HistoryCount(), 1);
     EXPECT_FALSE(edited.document->Codec()->TagsModified);
-    // 1.5 s at 8000 Hz; ADPCM blocks may pad the end a little.
-    EXPECT_GE(edited.document->State().SampleCount(), 12000);
-    EXPECT_LT(edited.document->State().SampleCount(), 12000 + 1100);
+    // 1.5 s at 8000 Hz: the reload ends at the saved length, not at the last block's padding.
+    EXPECT_EQ(edited.document->State().SampleCount(), 12000);
     EXPECT_TRUE(edited.window.TimerRunning());
     EXPECT_TRUE(edited.window.CloseDocument(edited.document)) << "saved: no question";
     EXPECT_TRUE(user.Questions.isEmpty());
