@@ -1,6 +1,8 @@
 #include "engine/effects/EffectKinds.h"
 
 #include "engine/effects/Invert.h"
+#include "engine/effects/Normalizer.h"
+#include "engine/effects/Reverse.h"
 #include "engine/effects/Volume.h"
 
 #include <stdexcept>
@@ -19,7 +21,10 @@ std::vector<TEffectKind> MakeKinds() {
     std::vector<TEffectKind> kinds;
     kinds.push_back({"Volume...", "TVolume", "Volume - ", "Volume", 1044, "volume",
                      {{"Vol", "Volume (percentage): <pos>", 5, 400, 100, 100, 1}}, Maker<TVolume>()});
+    kinds.push_back({"Normalize...", "TNormalizer", "Normalizer - ", "Normalize", 1040, "normalize",
+                     {{"tbarNormalize", "Percentage: <pos>%", 1, 100, 90, 90, 1}}, Maker<TNormalizer>()});
     kinds.push_back({"Invert", "TInvert", "", "", 0, "invert", {}, Maker<TInvert>()});
+    kinds.push_back({"Reverse", "TReverse", "", "", 0, "reverse", {}, Maker<TReverse>()});
     return kinds;
 }
 
