@@ -1,8 +1,11 @@
 #include "engine/effects/EffectKinds.h"
 
+#include "engine/effects/DCoffset.h"
+#include "engine/effects/Fade.h"
 #include "engine/effects/Invert.h"
 #include "engine/effects/Normalizer.h"
 #include "engine/effects/Reverse.h"
+#include "engine/effects/SwapChannels.h"
 #include "engine/effects/Volume.h"
 
 #include <stdexcept>
@@ -17,6 +20,12 @@ template <class TEffect> auto Maker() {
     };
 }
 
+auto FadeMaker(TFade::TKind fade) {
+    return [fade](const TDocumentState& document, Tdsp&) -> std::unique_ptr<TRangeEffect> {
+        return std::make_unique<TFade>(document, fade);
+    };
+}
+
 std::vector<TEffectKind> MakeKinds() {
     std::vector<TEffectKind> kinds;
     kinds.push_back({"Volume...", "TVolume", "Volume - ", "Volume", 1044, "volume",
@@ -25,6 +34,15 @@ std::vector<TEffectKind> MakeKinds() {
                      {{"tbarNormalize", "Percentage: <pos>%", 1, 100, 90, 90, 1}}, Maker<TNormalizer>()});
     kinds.push_back({"Invert", "TInvert", "", "", 0, "invert", {}, Maker<TInvert>()});
     kinds.push_back({"Reverse", "TReverse", "", "", 0, "reverse", {}, Maker<TReverse>()});
+    kinds.push_back({"DC Offset...", "TDCoffset", "DC Offset - ", "DCoffset", 1031, "dcoffset",
+                     {{"AutoDC", "Automatically adjust DC Offset", 0, 1, 1, 1, 1},
+                      {"useLeading", "Use first 3 seconds of singal", 0, 1, 1, 1, 1},
+                      {"offsetVal", "Adjust DC Offset by (-32768 to 32767)", -32768, 32767, 0, 0, 1}},
+                     Maker<TDCoffset>()});
+    kinds.push_back({"Fade In", "TFade", "", "", 0, "fadein", {}, FadeMaker(TFade::FadeIn)});
+    kinds.push_back({"Fade Out", "TFade", "", "", 0, "fadeout", {}, FadeMaker(TFade::FadeOut)});
+    kinds.push_back({"Swap Channels", "TSwapChannels", "", "", 0, "swap", {}, Maker<TSwapChannels>(),
+                     SwapChannelsRefusal});
     return kinds;
 }
 
