@@ -2,7 +2,9 @@
 
 #include "engine/effects/DCoffset.h"
 #include "engine/effects/Fade.h"
+#include "engine/effects/HighPassFIR.h"
 #include "engine/effects/Invert.h"
+#include "engine/effects/LowPassFIR.h"
 #include "engine/effects/Normalizer.h"
 #include "engine/effects/Reverse.h"
 #include "engine/effects/SwapChannels.h"
@@ -43,6 +45,10 @@ std::vector<TEffectKind> MakeKinds() {
     kinds.push_back({"Fade Out", "TFade", "", "", 0, "fadeout", {}, FadeMaker(TFade::FadeOut)});
     kinds.push_back({"Swap Channels", "TSwapChannels", "", "", 0, "swap", {}, Maker<TSwapChannels>(),
                      SwapChannelsRefusal});
+    kinds.push_back({"Moving average...", "TLowPassFIR", "Moving average - ", "Low-pass FIR", 1058, "lowpassfir",
+                     {{"Order", "Filter order: <pos>", 2, 100, 20, 20, 1}}, Maker<TLowPassFIR>()});
+    kinds.push_back({"High-pass FIR...", "THighPassFIR", "High-pass FIR - ", "High-pass FIR", 1059, "highpassfir",
+                     {{"Order", "Filter order: <pos>", 2, 10, 2, 2, 1}}, Maker<THighPassFIR>()});
     return kinds;
 }
 
