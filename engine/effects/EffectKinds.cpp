@@ -1,5 +1,6 @@
 #include "engine/effects/EffectKinds.h"
 
+#include "engine/effects/ClickRemoval.h"
 #include "engine/effects/DCoffset.h"
 #include "engine/effects/Fade.h"
 #include "engine/effects/HighPassFIR.h"
@@ -45,6 +46,12 @@ std::vector<TEffectKind> MakeKinds() {
     kinds.push_back({"Fade Out", "TFade", "", "", 0, "fadeout", {}, FadeMaker(TFade::FadeOut)});
     kinds.push_back({"Swap Channels", "TSwapChannels", "", "", 0, "swap", {}, Maker<TSwapChannels>(),
                      SwapChannelsRefusal});
+    kinds.push_back({"Click Removal...", "TClickRemoval", "Click Removal - ", "ClickRemoval", 1032, "clickremoval",
+                     {{"iWidth", "Spike width: <pos>", 10, 1000, 300, 300, 1},
+                      {"iThreshold", "Threshold: <pos>", 1000, 32000, 18000, 18000, 1},
+                      {"iFilter", "Low-pass oder: <pos>", 100, 600, 300, 300, 1},
+                      {"rgMethod", "  Method  ", 0, 3, 0, 0, 1}},
+                     Maker<TClickRemoval>()});
     kinds.push_back({"Moving average...", "TLowPassFIR", "Moving average - ", "Low-pass FIR", 1058, "lowpassfir",
                      {{"Order", "Filter order: <pos>", 2, 100, 20, 20, 1}}, Maker<TLowPassFIR>()});
     kinds.push_back({"High-pass FIR...", "THighPassFIR", "High-pass FIR - ", "High-pass FIR", 1059, "highpassfir",
