@@ -107,5 +107,26 @@ TEST(FirPreview, PlaysWhatApplyWrites) {
     }
 }
 
+// An order moved during a preview: the next block is what a preview at the new order
+// plays there.
+TEST(FirPreview, ANewOrderIsHeardFromTheNextBlock) {
+    for (const auto& [effect, first, second] :
+         {std::tuple{"lowpassfir", 2, 100}, std::tuple{"highpassfir", 10, 2}}) {
+        TEffectDocument document(30000, true);
+        document.Select(100, 100 + 2 * TEffectPreview::kEffectBlockFrames, kChannelLeft);
+        auto secondBlock = [&](const std::vector<int>& orders) {
+            auto created = document.Create(effect, {orders[0]});
+            auto& preview = dynamic_cast<TPreviewSource&>(*created);
+            std::vector<int16_t> block;
+            preview.BeginPreview();
+            EXPECT_TRUE(preview.NextPreviewBlock(block));
+            created->SetPositions({orders[1]});
+            EXPECT_TRUE(preview.NextPreviewBlock(block));
+            return block;
+        };
+        EXPECT_EQ(secondBlock({first, second}), secondBlock({second, second})) << effect;
+    }
+}
+
 } // namespace
 } // namespace tq::test
