@@ -24,6 +24,7 @@ public:
     TPreviewPlayer& operator=(const TPreviewPlayer&) = delete;
 
     void SetVolume(int hundredthsDb) { output_.SetVolume(hundredthsDb); }
+    float Gain() const { return output_.Gain(); }
 
     // Stops what plays, begins the source's preview, queues its first block and the spare
     // and starts the output on device (-1: the default) with the latency. Raises TError
