@@ -1,13 +1,13 @@
 #include "engine/audio/PreviewPlayer.h"
-#include "engine/shell/Errors.h"
 
 #include "SinkRecording.h"
-
-#include <gtest/gtest.h>
+#include "engine/shell/Errors.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <numeric>
 #include <thread>
@@ -67,6 +67,47 @@ private:
     std::thread::id owner_ = std::this_thread::get_id();
 };
 
+// Fails like a store that cannot be read once `goodBlocks` blocks were made.
+class TFailingSource : public TCountingSource {
+public:
+    TFailingSource(int64_t frames, int64_t blockFrames, int goodBlocks)
+        : TCountingSource(frames, blockFrames), goodBlocks_(goodBlocks) {}
+    bool NextPreviewBlock(std::vector<int16_t>& block) override {
+        if (BlocksMade == goodBlocks_)
+            throw TError(TErrorKind::Io, "Read error: the disk went away");
+        return TCountingSource::NextPreviewBlock(block);
+    }
+
+private:
+    int goodBlocks_;
+};
+
+// A tone in one channel at a rate of its own, in blocks.
+class TToneSource : public TPreviewSource {
+public:
+    TToneSource(int sampleRate, double hz, int64_t frames) : rate_(sampleRate), hz_(hz), frames_(frames) {}
+    void BeginPreview() override { next_ = 0; }
+    bool NextPreviewBlock(std::vector<int16_t>& block) override {
+        const int64_t count = std::min<int64_t>(2048, frames_ - next_);
+        if (count <= 0)
+            return false;
+        block.resize(static_cast<size_t>(count));
+        for (int64_t i = 0; i < count; ++i)
+            block[static_cast<size_t>(i)] =
+                static_cast<int16_t>(16000 * std::sin(2 * M_PI * hz_ * (next_ + i) / rate_));
+        next_ += count;
+        return true;
+    }
+    int PreviewChannels() const override { return 1; }
+    int PreviewSampleRate() const override { return rate_; }
+
+private:
+    int rate_;
+    double hz_;
+    int64_t frames_;
+    int64_t next_ = 0;
+};
+
 // The dialog's side of a play: pumps on every wakeup, and every 100 ms as its timer
 // would, and keeps the events it takes.
 class TOwner {
@@ -84,8 +125,7 @@ public:
     TOwner(const TOwner&) = delete;
     TOwner& operator=(const TOwner&) = delete;
 
-    template <typename TUntil>
-    bool PumpUntil(TUntil until, std::chrono::milliseconds timeout) {
+    template <typename TUntil> bool PumpUntil(TUntil until, std::chrono::milliseconds timeout) {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (!until()) {
             if (std::chrono::steady_clock::now() > end)
@@ -105,10 +145,12 @@ public:
         return PumpUntil([this] { return Count(TPlayerEventKind::Done) > 0; }, timeout);
     }
     // Keeps pumping for a while whatever happens.
-    void PumpFor(std::chrono::milliseconds time) { PumpUntil([] { return false; }, time); }
+    void PumpFor(std::chrono::milliseconds time) {
+        PumpUntil([] { return false; }, time);
+    }
     int Count(TPlayerEventKind kind) const {
-        return static_cast<int>(
-            std::count_if(Events.begin(), Events.end(), [kind](const TPlayerEvent& e) { return e.Kind == kind; }));
+        return static_cast<int>(std::count_if(Events.begin(), Events.end(),
+                                              [kind](const TPlayerEvent& e) { return e.Kind == kind; }));
     }
 
     std::vector<TPlayerEvent> Events;
@@ -154,8 +196,8 @@ TEST_F(PreviewPlayerTest, TheBlocksAreHeardInOrderWithoutGapsAndDoneComesOnceAft
     };
     for (const TCase c : {TCase{50, 8192, 3 * 8192 + 1000}, TCase{200, 8192, 4 * 8192}, TCase{100, 4096, 100},
                           TCase{100, 4096, 5 * 4096 + 7}}) {
-        SCOPED_TRACE(std::to_string(c.latencyMs) + " ms latency, " + std::to_string(c.frames) + " frames in blocks of " +
-                     std::to_string(c.blockFrames));
+        SCOPED_TRACE(std::to_string(c.latencyMs) + " ms latency, " + std::to_string(c.frames) +
+                     " frames in blocks of " + std::to_string(c.blockFrames));
         TCountingSource source(c.frames, c.blockFrames);
         TPreviewPlayer player;
         TOwner owner(player);
@@ -206,8 +248,10 @@ TEST_F(PreviewPlayerTest, ASettingChangedDuringPlayIsHeardWithinTwoBlocks) {
     ASSERT_EQ(heard.size(), static_cast<size_t>(12 * kBlock)) << Describe(heard);
     const auto firstInverted = std::find(inverted.begin(), inverted.end(), true) - inverted.begin();
     const int64_t changeHeardAt = heard[static_cast<size_t>(firstInverted)];
-    EXPECT_EQ(changeHeardAt, blocksBeforeChange * kBlock) << "the change starts with the next block asked for";
-    EXPECT_LE(changeHeardAt - heardAtChange, 2 * kBlock + kOutputHolds) << "changed at frame " << heardAtChange;
+    EXPECT_EQ(changeHeardAt, blocksBeforeChange * kBlock)
+        << "the change starts with the next block asked for";
+    EXPECT_LE(changeHeardAt - heardAtChange, 2 * kBlock + kOutputHolds)
+        << "changed at frame " << heardAtChange;
     EXPECT_TRUE(std::all_of(inverted.begin() + firstInverted, inverted.end(), [](bool i) { return i; }));
 }
 
@@ -244,6 +288,37 @@ TEST_F(PreviewPlayerTest, TheVolumeScalesWhatIsHeard) {
     for (size_t i = 0; i < stereo.size(); i += 2)
         loudest = std::max(loudest, stereo[i]);
     EXPECT_NEAR(loudest, 16384 / 10, 2);
+}
+
+TEST_F(PreviewPlayerTest, ASourceThatFailsDuringPlayEndsItWithItsMessageAndNoDone) {
+    TFailingSource source(20 * 8192, 8192, 3);
+    TPreviewPlayer player;
+    TOwner owner(player);
+    player.Start(source, -1, 100);
+    ASSERT_TRUE(owner.PumpUntil([&] { return !owner.Events.empty(); }, 5s));
+    EXPECT_FALSE(player.Playing());
+    owner.PumpFor(300ms);
+    ASSERT_EQ(owner.Events.size(), 1u);
+    EXPECT_EQ(owner.Events[0].Kind, TPlayerEventKind::Error);
+    EXPECT_EQ(owner.Events[0].Text, "Read error: the disk went away");
+}
+
+// A mono document at a low rate plays at its own speed: a second of a 1 kHz tone at
+// 11025 Hz is a second of 1 kHz on the 44.1 kHz sink, in both of its channels.
+TEST_F(PreviewPlayerTest, AMonoSourcePlaysAtItsOwnRate) {
+    TToneSource source(11025, 1000, 11025);
+    TPreviewPlayer player;
+    TOwner owner(player);
+    TMonitorRecording recording(Monitor(), dir_ / "monitor.raw");
+    player.Start(source, -1, 100);
+    ASSERT_TRUE(owner.PumpUntilDone(5s));
+    const auto stereo = recording.Finish();
+    for (int channel : {0, 1}) {
+        int64_t loud = 0;
+        for (size_t i = static_cast<size_t>(channel); i < stereo.size(); i += 2)
+            loud += std::abs(stereo[i]) > 2000;
+        EXPECT_NEAR(static_cast<double>(loud), 0.92 * test::kSinkRate, 0.05 * test::kSinkRate) << channel;
+    }
 }
 
 TEST_F(PreviewPlayerTest, AMissingDeviceIsAClearError) {
