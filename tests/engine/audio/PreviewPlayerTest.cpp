@@ -221,6 +221,26 @@ TEST_F(PreviewPlayerTest, StopEndsThePlayAtOnceWithoutDoneAndAsksForNoMoreBlocks
     EXPECT_LE(static_cast<int64_t>(heard.size()), heardAtStop + kBlock) << Describe(heard);
 }
 
+// The dialog may press Preview again before it took the last play's Done.
+TEST_F(PreviewPlayerTest, AStartAfterAnUntakenDoneIsNotCutShortByIt) {
+    TCountingSource first(8192, 8192);
+    TPreviewPlayer player;
+    player.Start(first, -1, 50);
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (player.Playing() && std::chrono::steady_clock::now() < until) {
+        player.Pump();
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_FALSE(player.Playing());
+
+    TCountingSource second(6 * 8192, 8192);
+    TOwner owner(player);
+    player.Start(second, -1, 50);
+    ASSERT_TRUE(owner.PumpUntilDone(10s));
+    EXPECT_EQ(second.BlocksMade, 6);
+    EXPECT_EQ(player.Position(), 6 * 8192);
+}
+
 TEST_F(PreviewPlayerTest, TheVolumeScalesWhatIsHeard) {
     TCountingSource source(2 * 8192, 8192);
     TPreviewPlayer player;
