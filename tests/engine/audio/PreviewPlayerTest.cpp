@@ -140,7 +140,7 @@ TEST_F(PreviewPlayerTest, TheBlocksAreHeardInOrderWithoutGapsAndDoneComesOnceAft
         int64_t blockFrames;
         int64_t frames;
     };
-    for (const TCase c : {TCase{50, 8192, 3 * 8192 + 1000}, TCase{200, 8192, 4 * 8192}, TCase{100, 4096, 100},
+    for (const TCase c : {TCase{50, 8192, 3 * 8192 + 1000}, TCase{200, 8192, 4 * 8192}, TCase{250, 8192, 8192},
                           TCase{100, 4096, 5 * 4096 + 7}}) {
         SCOPED_TRACE(std::to_string(c.latencyMs) + " ms latency, " + std::to_string(c.frames) +
                      " frames in blocks of " + std::to_string(c.blockFrames));
