@@ -84,7 +84,9 @@ TfmQuill::TfmQuill(QWidget* parent) : QMainWindow(parent) {
 
     RestorePlacement();
     volume_->setValue(static_cast<int>(ini_->ReadInteger("ToolbarstbVolume", "Position", 100)));
+    preview_.SetVolume(TVolumeSlider::VolumeFor(volume_->value()));
     connect(volume_, &QSlider::valueChanged, this, [this](int position) {
+        preview_.SetVolume(TVolumeSlider::VolumeFor(position));
         if (TfmAudio* document = ActiveDocument())
             document->SetVolume(TVolumeSlider::VolumeFor(position));
         statusBar()->setFocus();

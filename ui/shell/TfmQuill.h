@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/audio/PreviewPlayer.h"
 #include "engine/edit/Copy2cb.h"
 #include "engine/shell/IniFile.h"
 #include "engine/shell/Settings.h"
@@ -55,6 +56,8 @@ public:
     QLabel* StatusPanel(int index) const { return statusPanels_.value(index); }
     TIniFile& Settings() { return *ini_; }
     TCopy2cb& Clipboard() { return *clipboard_; }
+    // The one effect preview output; the volume slider sets its volume.
+    TPreviewPlayer& PreviewPlayer() { return preview_; }
 
     // File commands.
     TfmAudio* NewDocument(int sampleRate, int channels);
@@ -143,6 +146,7 @@ private:
     TfmTrace* trace_ = nullptr;
     TLevelMeter* meter_ = nullptr;
     TVolumeSlider* volume_ = nullptr;
+    TPreviewPlayer preview_;
     std::unique_ptr<TRecentFiles> recent_;
     QMenu* recentMenu_ = nullptr;
     QTimer timer1_;
