@@ -2,10 +2,16 @@
 
 #include "engine/effects/BandPass.h"
 #include "engine/effects/BandStop.h"
+#include "engine/effects/Chorus.h"
 #include "engine/effects/CutoffEffect.h"
+#include "engine/effects/Echo.h"
+#include "engine/effects/Flanger.h"
+#include "engine/effects/Gargle.h"
 #include "engine/effects/HighPass.h"
 #include "engine/effects/LowPass.h"
 #include "engine/effects/Notch.h"
+#include "engine/effects/Phaser.h"
+#include "engine/effects/WavesReverb.h"
 
 namespace tq {
 
@@ -46,8 +52,54 @@ void AddFilters(std::vector<TEffectKind>& kinds) {
                                 band, WithDsp<TBandStop>()}));
 }
 
+// Parameters whose reset value is their stored default.
+TEffectParameter Plain(const char* key, const char* caption, int minimum, int maximum, int stored, int divisor = 1) {
+    return {key, caption, minimum, maximum, stored, stored, divisor};
+}
+
+void AddDelays(std::vector<TEffectKind>& kinds) {
+    kinds.push_back({"Echo...", "TEcho", "Echo - ", "Echo", 1034, "echo",
+                     {{"tbarDelay", "Delay time: <pos> ms", 0, 10000, 200, 2000, 10},
+                      {"tbarFactor", "Echo factor: <pos>%", 0, 10000, 20, 2000, 100}},
+                     WithDsp<TEcho>()});
+    kinds.push_back({"Flanger...", "TFlanger", "Flanger - ", "Flanger", 1068, "flanger",
+                     {{"tbFreq", "Modulation: <pos>", 1, 10000, 1000, 1, 1},
+                      {"tbDelay", "Delay: <pos> s", 1, 100, 10, 1, 1000},
+                      {"chkPhaseInvert", "Phase Invert", 0, 1, 0, 0, 1}},
+                     WithDsp<TFlanger>()});
+    kinds.push_back({"Phaser...", "TPhaser", "Phaser - ", "Phaser", 1069, "phaser",
+                     {Plain("tbDryWet", "Dry/Wet mix: <pos>%", 0, 255, 10, 255),
+                      Plain("tbDepth", "Depth: <pos>%", 0, 255, 10, 255),
+                      {"tbStages", "Stages: <pos>", 0, 255, 10, 0, 1},
+                      Plain("tbFeedback", "Feedback: <pos>%", 0, 100, 10),
+                      Plain("tbPhase", "Start phase: <pos>", -360, 360, 0),
+                      Plain("tbFreq", "Frequency: <pos>", 1, 1000, 100, 100)},
+                     WithDsp<TPhaser>()});
+    kinds.push_back({"Chorus...", "TChorus", "Chorus - ", "Chorus", 1070, "chorus",
+                     {Plain("tbDryWet", "Dry/Wet mix: <pos>", 0, 1000, 10, 10),
+                      Plain("tbDepth", "Depth: <pos>", 0, 1000, 10, 10),
+                      {"tbDelay", "Delay: <pos>", 0, 200, 10, 0, 10},
+                      Plain("tbFeedback", "Feedback: <pos>", -990, 990, 10, 10),
+                      Plain("tbPhase", "Start phase: <pos>", 0, 4, 0),
+                      Plain("tbFreq", "Frequency: <pos>", 0, 100, 10, 10),
+                      Plain("waveForm", "Sine", 0, 1, 1)},
+                     WithDsp<TChorus>()});
+    kinds.push_back({"Gargle...", "TGargle", "Gargle - ", "Gargle", 1071, "gargle",
+                     {Plain("tbFreq", "Frequency: <pos> Hz", 1, 1000, 100), Plain("waveForm", "Square", 0, 1, 1)},
+                     WithDsp<TGargle>()});
+    kinds.push_back({"Reverb...", "TWavesReverb", "Reverb - ", "WavesReverb", 1072, "reverb",
+                     {Plain("tbInGain", "In Gain: <pos>", -96, 0, -10),
+                      Plain("tbReverbMix", "Reverb Mix: <pos>", -96, 0, -10),
+                      Plain("tbReverbTime", "Reverb Time: <pos> ms", 1, 3000, 1000),
+                      Plain("tbHFRatio", "HF Ratio: <pos>", 1, 999, 500, 1000)},
+                     WithDsp<TWavesReverb>()});
+}
+
 } // namespace
 
-void AddProcessorEffectKinds(std::vector<TEffectKind>& kinds) { AddFilters(kinds); }
+void AddProcessorEffectKinds(std::vector<TEffectKind>& kinds) {
+    AddDelays(kinds);
+    AddFilters(kinds);
+}
 
 } // namespace tq

@@ -37,8 +37,70 @@ template <class P> TReference RateProcessor(P Tdsp::*member, std::function<void(
     };
 }
 
+TReference Echo(uint16_t delay, uint16_t amp) {
+    return [delay, amp](Tdsp& dsp, std::vector<int16_t>& block, int channels, bool first) {
+        if (first) {
+            dsp.Echo.Init(kRate, 16, true, uint8_t(channels));
+            dsp.Echo.SetDelay(delay);
+            dsp.Echo.SetDelayAmp(amp);
+        }
+        dsp.Echo.Process(BytesOf(block), SizeOf(block), kRate, 16, uint8_t(channels), false);
+    };
+}
+
+// A media-object processor set up for the channels it is fed.
+template <class P> TReference MediaObject(P Tdsp::*member, std::function<void(P&)> configure) {
+    return [member, configure](Tdsp& dsp, std::vector<int16_t>& block, int channels, bool first) {
+        P& p = dsp.*member;
+        if (first) {
+            p.Init(kRate, 16, false, uint8_t(channels));
+            configure(p);
+        }
+        p.Process(BytesOf(block), SizeOf(block));
+    };
+}
+
 std::vector<TReferenceCase> ReferenceCases() {
     return {
+        {"echo", {500, 5000}, Echo(500, 5000)},
+        {"echo", {0, 5000}, Echo(0, 5000)},
+        {"flanger", {2000, 10, 1},
+         [](Tdsp& dsp, std::vector<int16_t>& block, int channels, bool first) {
+             if (first) {
+                 dsp.Flanger.SetFrequency(0, 2.0f);
+                 dsp.Flanger.SetDelay(0, 0.01f);
+                 dsp.Flanger.SetPhaseInvert(0, true);
+                 dsp.Flanger.Init(uint8_t(channels), kRate, 0.1f);
+             }
+             dsp.Flanger.Process(BytesOf(block), SizeOf(block), 16, false);
+         }},
+        {"phaser", {128, 200, 4, 40, 90, 200}, RateProcessor<TDCPhaser>(&Tdsp::Phaser, [](auto& p) {
+             p.SetDryWet(0, 128);
+             p.SetDepth(0, 200);
+             p.SetStages(0, 4);
+             p.SetFeedback(0, 40);
+             p.SetStartPhase(0, 90.0f);
+             p.SetFrequency(0, 2.0f);
+         })},
+        {"chorus", {500, 300, 100, 250, 3, 15, 0}, MediaObject<TDCDMOChorus>(&Tdsp::Chorus, [](auto& p) {
+             p.SetWetDryMix(50);
+             p.SetDepth(30);
+             p.SetDelay(10);
+             p.SetFeedback(25);
+             p.SetPhase(3);
+             p.SetFrequency(1.5f);
+             p.SetWaveform(0);
+         })},
+        {"gargle", {20, 1}, MediaObject<TDCDMOGargle>(&Tdsp::Gargle, [](auto& p) {
+             p.SetRateHz(20);
+             p.SetWaveShape(1);
+         })},
+        {"reverb", {-3, -6, 1500, 300}, MediaObject<TDCDMOWavesReverb>(&Tdsp::WavesReverb, [](auto& p) {
+             p.SetInGain(-3);
+             p.SetReverbMix(-6);
+             p.SetReverbTime(1500);
+             p.SetHighFreqRTRatio(0.3f);
+         })},
         {"highpass", {11025}, RateProcessor<TDCHighpass>(&Tdsp::Highpass, [](auto& p) { p.SetCutoff(0, 5000); })},
         {"lowpass", {11025}, RateProcessor<TDCLowpass>(&Tdsp::Lowpass, [](auto& p) { p.SetCutoff(0, 5000); })},
         {"notch", {441}, RateProcessor<TDCNotch>(&Tdsp::Notch, [](auto& p) { p.SetCutoff(0, 200); })},
