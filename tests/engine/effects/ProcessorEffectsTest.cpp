@@ -62,6 +62,19 @@ template <class P> TReference MediaObject(P Tdsp::*member, std::function<void(P&
 
 std::vector<TReferenceCase> ReferenceCases() {
     return {
+        {"compressor", {20, 300, -1500, 400, 30}, RateProcessor<TDCCompressor>(&Tdsp::Compressor, [](auto& p) {
+             p.SetAttackTime(0.02f);
+             p.SetDecayTime(0.3f);
+             p.SetThresholdDB(-15);
+             p.SetRatio(4);
+             p.SetGainDB(3);
+         })},
+        {"dynamicamplify", {8000, 500, 10}, RateProcessor<TDCDynamicAmplify>(&Tdsp::DynamicAmplify, [](auto& p) {
+             p.SetMaxAmplification(8000);
+             p.SetAttackTime(500);
+             p.SetReleaseTime(10);
+         })},
+        {"truebass", {2000}, RateProcessor<TDCTrueBass>(&Tdsp::TrueBass, [](auto& p) { p.SetVolume(0, 2000); })},
         {"echo", {500, 5000}, Echo(500, 5000)},
         {"echo", {0, 5000}, Echo(0, 5000)},
         {"flanger", {2000, 10, 1},
@@ -227,6 +240,35 @@ TEST(ProcessorEffects, ApplyAfterAPreviewEqualsApplyWithout) {
             ASSERT_TRUE(RunEffect(previewed.State(), std::move(effect)));
             EXPECT_EQ(previewed.Values(), plain.Values());
         }
+    }
+}
+
+// Sound 3D widens two-channel blocks only: a mono document and a single channel of a
+// stereo one keep their samples, and the effect still enters the history.
+TEST(ProcessorEffects, Sound3DChangesOnlyBothChannelsOfAStereoRange) {
+    struct Case {
+        bool stereo;
+        uint8_t channel;
+        bool changes;
+    };
+    for (const Case c : {Case{true, kChannelBoth, true}, Case{true, kChannelLeft, false}, Case{false, kChannelBoth, false}}) {
+        SCOPED_TRACE(std::to_string(c.stereo) + " " + std::to_string(c.channel));
+        const int channels = c.stereo ? 2 : 1;
+        TEffectDocument document(kBlock + 10, c.stereo);
+        document.SetValues(MusicLike(static_cast<int>(kBlock + 10), channels, 12000, kRate));
+        document.Select(0, kBlock + 10, c.channel);
+        auto expected = document.Values();
+        if (c.changes) {
+            TDCSound3D alone;
+            alone.SetEnabled(true);
+            alone.SetVolume(3000);
+            alone.Process(BytesOf(expected), SizeOf(expected), 16, 2, false);
+        }
+        const auto before = document.Values();
+        ASSERT_TRUE(document.Run("sound3d", {3000}));
+        EXPECT_EQ(document.Values(), expected);
+        EXPECT_EQ(document.Values() != before, c.changes);
+        EXPECT_TRUE(document.State().Undo());
     }
 }
 
