@@ -7,12 +7,14 @@
 #include "engine/effects/CutoffEffect.h"
 #include "engine/effects/DynamicAmplify.h"
 #include "engine/effects/Echo.h"
+#include "engine/effects/Equalizer.h"
 #include "engine/effects/Flanger.h"
 #include "engine/effects/Gargle.h"
 #include "engine/effects/HighPass.h"
 #include "engine/effects/LowPass.h"
 #include "engine/effects/Notch.h"
 #include "engine/effects/Phaser.h"
+#include "engine/effects/PitchScale.h"
 #include "engine/effects/Sound3D.h"
 #include "engine/effects/TrueBass.h"
 #include "engine/effects/WavesReverb.h"
@@ -115,6 +117,24 @@ void AddDynamics(std::vector<TEffectKind>& kinds) {
                      WithDsp<TDynamicAmplify>()});
 }
 
+// The ten bands take the names of the dialog's track bars; the dialog keeps them
+// together under "Bands".
+std::vector<TEffectParameter> EqualizerBands() {
+    static const char* const keys[] = {"band1", "band2", "band3", "band4", "band5",
+                                       "band6", "band7", "band8", "band9", "band10"};
+    std::vector<TEffectParameter> bands;
+    for (const char* key : keys)
+        bands.push_back(Plain(key, "<pos>", -100, 100, 0, 5));
+    return bands;
+}
+
+void AddSpectral(std::vector<TEffectKind>& kinds) {
+    kinds.push_back({"Equalization...", "TEqualizer", "Equalizer - ", "Equalizer", 1037, "equalizer",
+                     EqualizerBands(), WithDsp<TEqualizer>()});
+    kinds.push_back({"Pitch Scale...", "TPitchScale", "Pitch scale - ", "Pitch Scale", 1073, "pitchscale",
+                     {Plain("tbarVolume", "Pitch: <pos>x", 500, 2000, 1000, 1000)}, WithDsp<TPitchScale>()});
+}
+
 void AddImage(std::vector<TEffectKind>& kinds) {
     kinds.push_back({"Sound 3D...", "TSound3D", "Sound 3D - ", "Sound3D", 1065, "sound3d",
                      {{"tbarVolume", "Volume: <pos>%", 0, 10000, 1000, 0, 100}}, WithDsp<TSound3D>()});
@@ -127,6 +147,7 @@ void AddImage(std::vector<TEffectKind>& kinds) {
 void AddProcessorEffectKinds(std::vector<TEffectKind>& kinds) {
     AddDelays(kinds);
     AddDynamics(kinds);
+    AddSpectral(kinds);
     AddImage(kinds);
     AddFilters(kinds);
 }
