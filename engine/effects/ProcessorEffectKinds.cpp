@@ -15,7 +15,9 @@
 #include "engine/effects/Notch.h"
 #include "engine/effects/Phaser.h"
 #include "engine/effects/PitchScale.h"
+#include "engine/effects/PitchShift.h"
 #include "engine/effects/Sound3D.h"
+#include "engine/effects/Tempo.h"
 #include "engine/effects/TrueBass.h"
 #include "engine/effects/WavesReverb.h"
 
@@ -135,6 +137,13 @@ void AddSpectral(std::vector<TEffectKind>& kinds) {
                      {Plain("tbarVolume", "Pitch: <pos>x", 500, 2000, 1000, 1000)}, WithDsp<TPitchScale>()});
 }
 
+void AddLengthChanging(std::vector<TEffectKind>& kinds) {
+    kinds.push_back({"Tempo...", "TTempo", "Tempo - ", "Tempo", 1066, "tempo",
+                     {Plain("tbarTempo", "Tempo: <pos>x", 500, 3000, 1000, 1000)}, WithDsp<TTempo>()});
+    kinds.push_back({"Pitch Shift...", "TPitchShift", "Pitch shift - ", "Pitch Shift", 1074, "pitchshift",
+                     {Plain("tbarPitchShift", "Pitch: <pos>x", 500, 3000, 1000, 1000)}, WithDsp<TPitchShift>()});
+}
+
 void AddImage(std::vector<TEffectKind>& kinds) {
     kinds.push_back({"Sound 3D...", "TSound3D", "Sound 3D - ", "Sound3D", 1065, "sound3d",
                      {{"tbarVolume", "Volume: <pos>%", 0, 10000, 1000, 0, 100}}, WithDsp<TSound3D>()});
@@ -148,6 +157,7 @@ void AddProcessorEffectKinds(std::vector<TEffectKind>& kinds) {
     AddDelays(kinds);
     AddDynamics(kinds);
     AddSpectral(kinds);
+    AddLengthChanging(kinds);
     AddImage(kinds);
     AddFilters(kinds);
 }
