@@ -9,6 +9,7 @@
 #include "engine/effects/Echo.h"
 #include "engine/effects/Equalizer.h"
 #include "engine/effects/Flanger.h"
+#include "engine/effects/Freeverb.h"
 #include "engine/effects/Gargle.h"
 #include "engine/effects/HighPass.h"
 #include "engine/effects/LowPass.h"
@@ -101,6 +102,15 @@ void AddDelays(std::vector<TEffectKind>& kinds) {
                       Plain("tbReverbTime", "Reverb Time: <pos> ms", 1, 3000, 1000),
                       Plain("tbHFRatio", "HF Ratio: <pos>", 1, 999, 500, 1000)},
                      WithDsp<TWavesReverb>()});
+    // The reverb of the internal module, which the Reverb command runs where no
+    // media-object reverb exists; here it always does, so only the CLI reaches it.
+    kinds.push_back({"Reverb...", "TFreeverb", "Reverb - ", "Reverb", 1042, "freeverb",
+                     {Plain("Dry", "Dry: <pos>", 0, 100, 50), Plain("Wet", "Wet: <pos>", 0, 100, 20),
+                      Plain("Width", "Width: <pos>", 0, 100, 50), Plain("RoomSize", "Room size: <pos>", 0, 100, 50),
+                      Plain("Stretch", "Stretch: <pos>", 0, 20, 10), Plain("Damp", "Damp: <pos>", 0, 100, 30)},
+                     [](const TDocumentState& document, Tdsp&) -> std::unique_ptr<TRangeEffect> {
+                         return std::make_unique<TFreeverb>(document);
+                     }});
 }
 
 void AddDynamics(std::vector<TEffectKind>& kinds) {

@@ -2,6 +2,7 @@
 
 #include "engine/effects/EffectPreview.h"
 #include "engine/effects/Equalizer.h"
+#include "engine/effects/Freeverb.h"
 #include "tests/engine/dsp/DspTestSignals.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 
@@ -65,6 +67,40 @@ template <class P> TReference MediaObject(P Tdsp::*member, std::function<void(P&
     };
 }
 
+// The reverb module alone, fed floats of the integer values and read back rounded and
+// clipped; its random feedbacks drawn from the effect's seed.
+TReference Freeverb(std::array<float, 6> parameters) {
+    auto holder = std::make_shared<std::unique_ptr<TfReeverbVST>>();
+    return [holder, parameters](Tdsp&, std::vector<int16_t>& block, int channels, bool first) {
+        if (first)
+            *holder = std::make_unique<TfReeverbVST>();
+        TfReeverbVST* module = holder->get();
+        if (first) {
+            module->SetRandomSource([engine = std::mt19937(TFreeverb::kFeedbackSeed),
+                                     distribution = std::uniform_real_distribution<float>(0.0f, 1.0f)]() mutable {
+                return distribution(engine);
+            });
+            module->SetSampleRate(kRate);
+            const int indices[] = {0, 1, 2, 3, 5, 6};
+            for (size_t i = 0; i < parameters.size(); ++i)
+                module->SetParameter(indices[i], parameters[i]);
+        }
+        const size_t frames = block.size() / size_t(channels);
+        std::vector<float> in[2] = {std::vector<float>(frames, 0.0f), std::vector<float>(frames, 0.0f)};
+        std::vector<float> out[2] = {std::vector<float>(frames), std::vector<float>(frames)};
+        for (size_t i = 0; i < frames; ++i)
+            for (int c = 0; c < channels; ++c)
+                in[c][i] = block[i * size_t(channels) + size_t(c)];
+        const float* const inputs[2] = {in[0].data(), in[1].data()};
+        float* const outputs[2] = {out[0].data(), out[1].data()};
+        module->ProcessReplacing(inputs, outputs, int32_t(frames));
+        for (size_t i = 0; i < frames; ++i)
+            for (int c = 0; c < channels; ++c)
+                block[i * size_t(channels) + size_t(c)] =
+                    static_cast<int16_t>(std::clamp<long>(std::lround(out[c][i]), -32767, 32767));
+    };
+}
+
 std::vector<TReferenceCase> ReferenceCases() {
     return {
         {"compressor", {20, 300, -1500, 400, 30}, RateProcessor<TDCCompressor>(&Tdsp::Compressor, [](auto& p) {
@@ -94,6 +130,7 @@ std::vector<TReferenceCase> ReferenceCases() {
              p.SetOversampling(0, 8);
              p.SetPitch(0, 1500);
          }), 2048},
+        {"freeverb", {60, 30, 80, 70, 4, 40}, Freeverb({60, 30, 80, 0.7f, 0.205f, 40})},
         {"echo", {500, 5000}, Echo(500, 5000)},
         {"echo", {0, 5000}, Echo(0, 5000)},
         {"flanger", {2000, 10, 1},
