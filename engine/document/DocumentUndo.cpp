@@ -75,6 +75,29 @@ void TDocumentState::ShowResampled(int64_t viewStart, int64_t viewEnd, int64_t c
     listener_->ChannelsChanged();
 }
 
+void TDocumentState::AfterResample(const TStep& step) {
+    const TSavedView view = step.SavedView();
+    data_.SampleRate = step.NewRate();
+    RefreshDataInfo();
+    ClearSelection();
+    const double ratio = step.RateRatio() > 0 ? step.RateRatio() : 1.0;
+    auto scaled = [&](int64_t value) { return static_cast<int64_t>(std::nearbyint(value / ratio)); };
+    ShowResampled(scaled(view.Start), std::min(scaled(view.End), sampleCount_), scaled(step.CursorPos));
+}
+
+void TDocumentState::AfterResize(const TStep& step, bool viewAtEnd) {
+    sel_ = step.Selection;
+    RefreshDataInfo();
+    const int64_t newLength = step.NewLength();
+    if (!viewAtEnd)
+        viewEnd_ += newLength - sel_.Length();
+    sel_.End = std::min(sel_.Start + newLength, sampleCount_);
+    cursor_ = sel_.End;
+    KeepViewInside();
+    zoomLevel_ = ZoomFromLength(ViewLength());
+    UpdateView();
+}
+
 void TDocumentState::ApplyUndoRule(TStep& step) {
     switch (step.Rule()) {
     case TRestoreRule::InPlace:
@@ -158,27 +181,12 @@ void TDocumentState::ApplyRedoRule(TStep& step) {
     case TRestoreRule::Resize: {
         const bool viewAtEnd = viewEnd_ == sampleCount_;
         RunWithStepSelection(step, false);
-        RefreshDataInfo();
-        const int64_t newLength = step.NewLength();
-        if (!viewAtEnd)
-            viewEnd_ += newLength - sel_.Length();
-        sel_.End = std::min(sel_.Start + newLength, sampleCount_);
-        cursor_ = sel_.End;
-        KeepViewInside();
-        zoomLevel_ = ZoomFromLength(ViewLength());
-        UpdateView();
+        AfterResize(step, viewAtEnd);
         break;
     }
     case TRestoreRule::Resample: {
-        const TSavedView view = step.SavedView();
-        const int64_t savedCursor = step.CursorPos;
         RunWithStepSelection(step, false);
-        data_.SampleRate = step.NewRate();
-        RefreshDataInfo();
-        ClearSelection();
-        const double ratio = step.RateRatio() > 0 ? step.RateRatio() : 1.0;
-        auto scaled = [&](int64_t value) { return static_cast<int64_t>(std::nearbyint(value / ratio)); };
-        ShowResampled(scaled(view.Start), std::min(scaled(view.End), sampleCount_), scaled(savedCursor));
+        AfterResample(step);
         break;
     }
     case TRestoreRule::ConvertMono:

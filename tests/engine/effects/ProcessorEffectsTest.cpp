@@ -473,6 +473,24 @@ TEST(LengthEffects, TempoGivesTheWholeRangeAtItsNewLength) {
     }
 }
 
+// After the first run, as after a redo, the selection spans the result and the cursor
+// stands at its end; undo gives the old selection back.
+TEST(LengthEffects, TheSelectionSpansTheResultAfterApplyAndRedo) {
+    TEffectDocument document(4 * kBlock, false);
+    document.Select(1000, 9000);
+    ASSERT_TRUE(document.Run("tempo", {2000}));
+    const auto check = [&](int64_t end) {
+        EXPECT_EQ(document.State().Selection().Start, 1000);
+        EXPECT_EQ(document.State().Selection().End, end);
+        EXPECT_EQ(document.State().Cursor(), end);
+    };
+    check(5000);
+    ASSERT_TRUE(document.State().Undo());
+    EXPECT_EQ(document.State().Selection().End, 9000);
+    ASSERT_TRUE(document.State().Redo());
+    check(5000);
+}
+
 TEST(LengthEffects, PitchShiftGivesWhatItsProcessorGivesOnTheSameBlocks) {
     constexpr int64_t kFrames = 3 * kBlock;
     for (const int pitch : {700, 1500}) {
