@@ -1,8 +1,7 @@
 #include "EffectFixture.h"
 
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 
 namespace tq::test {
