@@ -8,13 +8,13 @@
 namespace tq {
 
 TFreeverb::TFreeverb(const TDocumentState& document)
-    : TEffectPreview(document, "Reverb"), module_(std::make_unique<TfReeverbVST>()),
-      slots_{{{TfReeverbVST::kDry, 100, -1},
-              {TfReeverbVST::kWet, 100, -1},
-              {TfReeverbVST::kWidth, 100, -1},
-              {TfReeverbVST::kRoomSize, 1, -1},
-              {TfReeverbVST::kStretch, 0.0023f, -1},
-              {TfReeverbVST::kDamp, 100, -1}}} {
+    : TEffectPreview(document, "Reverb"),
+      module_(std::make_unique<TfReeverbVST>()), slots_{{{TfReeverbVST::kDry, 100, -1},
+                                                         {TfReeverbVST::kWet, 100, -1},
+                                                         {TfReeverbVST::kWidth, 100, -1},
+                                                         {TfReeverbVST::kRoomSize, 1, -1},
+                                                         {TfReeverbVST::kStretch, 0.0023f, -1},
+                                                         {TfReeverbVST::kDamp, 100, -1}}} {
     module_->SetRandomSource([engine = std::mt19937(kFeedbackSeed),
                               distribution = std::uniform_real_distribution<float>(0.0f, 1.0f)]() mutable {
         return distribution(engine);
