@@ -7,6 +7,7 @@
 #include "engine/effects/Invert.h"
 #include "engine/effects/LowPassFIR.h"
 #include "engine/effects/Normalizer.h"
+#include "engine/effects/ProcessorEffectKinds.h"
 #include "engine/effects/Resample.h"
 #include "engine/effects/Reverse.h"
 #include "engine/effects/SwapChannels.h"
@@ -60,6 +61,7 @@ std::vector<TEffectKind> MakeKinds() {
                      {{"Order", "Filter order: <pos>", 2, TLowPassFIR::kMaxFilterOrder, 20, 20, 1}}, Maker<TLowPassFIR>()});
     kinds.push_back({"High-pass FIR...", "THighPassFIR", "High-pass FIR - ", "High-pass FIR", 1059, "highpassfir",
                      {{"Order", "Filter order: <pos>", 2, THighPassFIR::kMaxFilterOrder, 2, 2, 1}}, Maker<THighPassFIR>()});
+    AddProcessorEffectKinds(kinds);
     return kinds;
 }
 
@@ -104,10 +106,13 @@ std::unique_ptr<TRangeEffect> CreateEffect(const TEffectKind& kind, const TDocum
 bool RunEffect(TDocumentState& document, std::unique_ptr<TRangeEffect> effect) {
     effect->OnDone = [&document] { document.AfterMute(); };
     const TRangeEffect& step = *effect;
+    const bool viewAtEnd = document.ViewEnd() == document.SampleCount();
     if (!document.RecordStep(std::move(effect)))
         return false;
     if (step.Rule() == TRestoreRule::Resample)
         document.AfterResample(step);
+    if (step.Rule() == TRestoreRule::Resize)
+        document.AfterResize(step, viewAtEnd);
     return true;
 }
 
