@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/Commands.h"
 #include "engine/codec/Codec.h"
 #include "engine/codec/FormatChooser.h"
 #include "engine/shell/JobFolder.h"
@@ -54,8 +55,6 @@ private:
     TTextProgress progress_;
     TJobFolder job_;
 };
-
-void PrintError(const std::string& message);
 
 // "--format NAME" with args[i] the option: sets chosen and moves i onto NAME; prints the
 // formats and returns false when NAME is missing or unknown.
