@@ -88,9 +88,10 @@ TEST_F(Apply, GivesTheBytesOfTheEditorsApply) {
         std::vector<TEditorEffect> Effects;
         int64_t Start, End;
         uint8_t Channel;
+        bool Changes = true;
     } cases[] = {
         {"whole stereo file", true, "volume Vol=150", {{"volume", {150}}}, 0, 0, kChannelBoth},
-        {"defaults", false, "volume", {{"volume", {100}}}, 0, 0, kChannelBoth},
+        {"defaults: Vol=100 leaves the file as it was", false, "volume", {{"volume", {100}}}, 0, 0, kChannelBoth, false},
         {"range of the right channel", true, "volume Vol=35 --start 0.5 --end 1.25 --channel right",
          {{"volume", {35}}}, kRate / 2, kRate * 5 / 4, kChannelRight},
         {"range to the end of a mono file", false, "--start 2 invert", {{"invert", {}}}, 2 * kRate, frames,
@@ -105,7 +106,7 @@ TEST_F(Apply, GivesTheBytesOfTheEditorsApply) {
             RunCli(home_, "apply " + Q(dir_ / (c.Stereo ? "stereo.wav" : "mono.wav")) + " " + Q(out) + " " + c.Arguments);
         ASSERT_EQ(result.Status, 0) << result.Output;
         const auto expected = InEditor(c.Stereo, values, c.Effects, c.Start, c.End, c.Channel);
-        EXPECT_NE(expected, values) << "the effect changes the signal";
+        EXPECT_EQ(expected != values, c.Changes);
         EXPECT_EQ(ReadPcm16(out), expected);
     }
     EXPECT_EQ(StoreFiles(TempFolder()), 0);
