@@ -5,6 +5,7 @@
 #include "engine/effects/EffectKinds.h"
 
 #include <cmath>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -140,6 +141,26 @@ TEST_F(Apply, ListsEveryEffectWithItsParametersRangesAndDefaults) {
                       std::string::npos)
                 << parameter.Key;
     }
+}
+
+// Ctrl+C, SIGTERM or SIGHUP while the effects run: no output, no store, exit code 2.
+TEST_F(Apply, ASignalWhileTheEffectsRunCancels) {
+    WritePcm16(dir_ / "long.wav", 2, Signal(2, 180 * kRate));
+    const auto out = dir_ / "out.wav";
+    const auto effectStarted = [&] {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(TempFolder(), error))
+            if (entry.path().filename().string().ends_with("_1.wfc"))
+                return true;
+        return false;
+    };
+    const pid_t child = StartCli(home_, {"apply", dir_ / "long.wav", out, "volume", "Vol=50", "invert"});
+    ASSERT_TRUE(WaitFor(effectStarted));
+    ::kill(child, SIGTERM);
+    EXPECT_EQ(WaitExit(child), 2);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(HiddenFiles(dir_.Path()), 0);
+    EXPECT_EQ(StoreFiles(TempFolder()), 0);
 }
 
 // Every refusal exits with 1 and its message, before anything is written: an OUT that

@@ -2,7 +2,12 @@
 
 // Running tonequill-cli from the tests and looking at what it left behind.
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -47,6 +52,37 @@ inline int HiddenFiles(const std::filesystem::path& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         count += entry.path().filename().string().rfind(".", 0) == 0;
     return count;
+}
+
+// Waits (up to ten seconds) until found says yes.
+template <typename TFound> bool WaitFor(TFound found) {
+    for (int wait = 0; wait < 10000; ++wait) {
+        if (found())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+inline pid_t StartCli(const std::filesystem::path& home, const std::vector<std::string>& arguments) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        std::vector<char*> argv{const_cast<char*>(TQ_CLI_PATH)};
+        for (const auto& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(TQ_CLI_PATH, argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+// The exit code, or -signal when a signal ended the process.
+inline int WaitExit(pid_t child) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 } // namespace tq::test

@@ -15,37 +15,6 @@
 namespace tq::test {
 namespace {
 
-// Waits (up to ten seconds) until found says yes.
-template <typename TFound> bool WaitFor(TFound found) {
-    for (int wait = 0; wait < 10000; ++wait) {
-        if (found())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
-
-pid_t StartCli(const std::filesystem::path& home, const std::vector<std::string>& arguments) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-        std::vector<char*> argv{const_cast<char*>(TQ_CLI_PATH)};
-        for (const auto& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::execv(TQ_CLI_PATH, argv.data());
-        ::_exit(127);
-    }
-    return child;
-}
-
-// The exit code, or -signal when a signal ended the process.
-int WaitExit(pid_t child) {
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-}
-
 class Cli : public ::testing::Test {
 protected:
     std::filesystem::path TempFolder() const { return home_ / "Tonequill" / "Temp"; }
