@@ -8,6 +8,7 @@
 #include "engine/effects/Normalizer.h"
 #include "engine/effects/Reverse.h"
 #include "engine/effects/SwapChannels.h"
+#include "engine/effects/ProcessorEffectKinds.h"
 #include "engine/effects/Volume.h"
 
 #include <stdexcept>
@@ -49,6 +50,7 @@ std::vector<TEffectKind> MakeKinds() {
                      {{"Order", "Filter order: <pos>", 2, 100, 20, 20, 1}}, Maker<TLowPassFIR>()});
     kinds.push_back({"High-pass FIR...", "THighPassFIR", "High-pass FIR - ", "High-pass FIR", 1059, "highpassfir",
                      {{"Order", "Filter order: <pos>", 2, 10, 2, 2, 1}}, Maker<THighPassFIR>()});
+    AddProcessorEffectKinds(kinds);
     return kinds;
 }
 

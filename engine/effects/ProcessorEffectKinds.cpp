@@ -1,0 +1,105 @@
+#include "engine/effects/ProcessorEffectKinds.h"
+
+#include "engine/effects/BandPass.h"
+#include "engine/effects/BandStop.h"
+#include "engine/effects/Chorus.h"
+#include "engine/effects/CutoffEffect.h"
+#include "engine/effects/Echo.h"
+#include "engine/effects/Flanger.h"
+#include "engine/effects/Gargle.h"
+#include "engine/effects/HighPass.h"
+#include "engine/effects/LowPass.h"
+#include "engine/effects/Notch.h"
+#include "engine/effects/Phaser.h"
+#include "engine/effects/WavesReverb.h"
+
+namespace tq {
+
+namespace {
+
+// The filter dialogs range over 0 .. rate div 2 of the document; the list holds the
+// widest range any document rate allows.
+constexpr int kHighestCutoff = 192000;
+
+template <class TEffect> auto WithDsp() {
+    return [](const TDocumentState& document, Tdsp& dsp) -> std::unique_ptr<TRangeEffect> {
+        return std::make_unique<TEffect>(document, dsp);
+    };
+}
+
+TEffectParameter Cutoff(const char* key, const char* caption, int stored, int reset) {
+    return {key, caption, 0, kHighestCutoff, stored, reset, 1};
+}
+
+TEffectKind FilterKind(TEffectKind kind) {
+    kind.Refusal = FilterRefusal;
+    return kind;
+}
+
+void AddFilters(std::vector<TEffectKind>& kinds) {
+    const char* cutoff = "Cut-off frequency: <pos> Hz";
+    kinds.push_back(FilterKind({"High-pass...", "THighPass", "High-pass filter - ", "High-pass", 1060, "highpass",
+                                {Cutoff("Cutoff", cutoff, 0, 0)}, WithDsp<THighPass>()}));
+    kinds.push_back(FilterKind({"Low-pass...", "TLowPass", "Low-pass filter - ", "Low-pass", 1061, "lowpass",
+                                {Cutoff("Cutoff", cutoff, 4000, kHighestCutoff)}, WithDsp<TLowPass>()}));
+    kinds.push_back(FilterKind({"Notch...", "TNotch", "Notch filter - ", "Notch", 1062, "notch",
+                                {Cutoff("Cutoff", cutoff, 4000, 1000)}, WithDsp<TNotch>()}));
+    const std::vector<TEffectParameter> band{Cutoff("tbarLow", "Lower cut-off: <pos> Hz", 4000, 1000),
+                                             Cutoff("tbarHigh", "Upper cut-off: <pos> Hz", 5000, 2000)};
+    kinds.push_back(FilterKind({"Band-pass...", "TBandPass", "Band-pass filter - ", "BandPass", 1063, "bandpass",
+                                band, WithDsp<TBandPass>()}));
+    kinds.push_back(FilterKind({"Band-stop...", "TBandStop", "Band-stop filter - ", "BandStop", 1064, "bandstop",
+                                band, WithDsp<TBandStop>()}));
+}
+
+// Parameters whose reset value is their stored default.
+TEffectParameter Plain(const char* key, const char* caption, int minimum, int maximum, int stored, int divisor = 1) {
+    return {key, caption, minimum, maximum, stored, stored, divisor};
+}
+
+void AddDelays(std::vector<TEffectKind>& kinds) {
+    kinds.push_back({"Echo...", "TEcho", "Echo - ", "Echo", 1034, "echo",
+                     {{"tbarDelay", "Delay time: <pos> ms", 0, 10000, 200, 2000, 10},
+                      {"tbarFactor", "Echo factor: <pos>%", 0, 10000, 20, 2000, 100}},
+                     WithDsp<TEcho>()});
+    kinds.push_back({"Flanger...", "TFlanger", "Flanger - ", "Flanger", 1068, "flanger",
+                     {{"tbFreq", "Modulation: <pos>", 1, 10000, 1000, 1, 1},
+                      {"tbDelay", "Delay: <pos> s", 1, 100, 10, 1, 1000},
+                      {"chkPhaseInvert", "Phase Invert", 0, 1, 0, 0, 1}},
+                     WithDsp<TFlanger>()});
+    kinds.push_back({"Phaser...", "TPhaser", "Phaser - ", "Phaser", 1069, "phaser",
+                     {Plain("tbDryWet", "Dry/Wet mix: <pos>%", 0, 255, 10, 255),
+                      Plain("tbDepth", "Depth: <pos>%", 0, 255, 10, 255),
+                      {"tbStages", "Stages: <pos>", 0, 255, 10, 0, 1},
+                      Plain("tbFeedback", "Feedback: <pos>%", 0, 100, 10),
+                      Plain("tbPhase", "Start phase: <pos>", -360, 360, 0),
+                      Plain("tbFreq", "Frequency: <pos>", 1, 1000, 100, 100)},
+                     WithDsp<TPhaser>()});
+    kinds.push_back({"Chorus...", "TChorus", "Chorus - ", "Chorus", 1070, "chorus",
+                     {Plain("tbDryWet", "Dry/Wet mix: <pos>", 0, 1000, 10, 10),
+                      Plain("tbDepth", "Depth: <pos>", 0, 1000, 10, 10),
+                      {"tbDelay", "Delay: <pos>", 0, 200, 10, 0, 10},
+                      Plain("tbFeedback", "Feedback: <pos>", -990, 990, 10, 10),
+                      Plain("tbPhase", "Start phase: <pos>", 0, 4, 0),
+                      Plain("tbFreq", "Frequency: <pos>", 0, 100, 10, 10),
+                      Plain("waveForm", "Sine", 0, 1, 1)},
+                     WithDsp<TChorus>()});
+    kinds.push_back({"Gargle...", "TGargle", "Gargle - ", "Gargle", 1071, "gargle",
+                     {Plain("tbFreq", "Frequency: <pos> Hz", 1, 1000, 100), Plain("waveForm", "Square", 0, 1, 1)},
+                     WithDsp<TGargle>()});
+    kinds.push_back({"Reverb...", "TWavesReverb", "Reverb - ", "WavesReverb", 1072, "reverb",
+                     {Plain("tbInGain", "In Gain: <pos>", -96, 0, -10),
+                      Plain("tbReverbMix", "Reverb Mix: <pos>", -96, 0, -10),
+                      Plain("tbReverbTime", "Reverb Time: <pos> ms", 1, 3000, 1000),
+                      Plain("tbHFRatio", "HF Ratio: <pos>", 1, 999, 500, 1000)},
+                     WithDsp<TWavesReverb>()});
+}
+
+} // namespace
+
+void AddProcessorEffectKinds(std::vector<TEffectKind>& kinds) {
+    AddDelays(kinds);
+    AddFilters(kinds);
+}
+
+} // namespace tq
