@@ -98,6 +98,14 @@ TEST_F(Apply, GivesTheBytesOfTheEditorsApply) {
         {"range to the end of a mono file", false, "--start 2 invert", {{"invert", {}}}, 2 * kRate, frames,
          kChannelLeft},
         {"left channel of the whole file", true, "invert --channel left", {{"invert", {}}}, 0, frames, kChannelLeft},
+        {"echo with its tail", true, "echo tbarDelay=500 tbarFactor=3000", {{"echo", {500, 3000}}}, 0, 0,
+         kChannelBoth},
+        {"low-pass over a range", false, "lowpass Cutoff=1000 --start 1 --end 2", {{"lowpass", {1000}}}, kRate,
+         2 * kRate, kChannelLeft},
+        {"chorus on the left channel, defaults", true, "chorus --channel left", {{"chorus", {10, 10, 10, 10, 0, 10, 1}}},
+         0, frames, kChannelLeft},
+        {"DC offset by hand, clipped", true, "dcoffset AutoDC=0 offsetVal=3000", {{"dcoffset", {0, 1, 3000}}}, 0, 0,
+         kChannelBoth},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
