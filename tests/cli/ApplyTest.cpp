@@ -195,6 +195,7 @@ TEST_F(Apply, RefusalsExitWithOneAndLeaveTheOutputAsItWas) {
         {"no effect", stereo, "usage: tonequill-cli apply IN OUT EFFECT"},
         {"channel of a mono file", mono + "invert --channel left",
          "--channel needs a stereo file; \"" + (dir_ / "mono.wav").string() + "\" is mono\n"},
+        {"effect the file does not allow", mono + "volume swap", "swap: Swap Channels needs a stereo document\n"},
         {"unknown channel", stereo + "invert --channel both", "--channel takes left or right, not \"both\"\n"},
         {"negative start", stereo + "invert --start -1", "--start takes seconds (0 or more), not \"-1\"\n"},
         {"empty range", stereo + "invert --start 0.5 --end 0.5",
