@@ -5,9 +5,12 @@
 namespace tq::test {
 namespace {
 
+// Every 16-bit value: x × percent / 100 has exact halves that must round to even.
 TEST(Volume, ScalesRoundsHalvesToEvenAndClips) {
-    const std::vector<int16_t> input = {10000, -10000, 1, 3, 5, -5, 32767, -32768, 0, 7};
-    for (const int percent : {5, 50, 100, 150, 400}) {
+    std::vector<int16_t> input;
+    for (int x = -32768; x <= 32767; ++x)
+        input.push_back(static_cast<int16_t>(x));
+    for (const int percent : {5, 15, 50, 100, 150, 400}) {
         TEffectDocument document(static_cast<int64_t>(input.size()), false);
         document.SetValues(input);
         ASSERT_TRUE(document.Run("volume", {percent}));
