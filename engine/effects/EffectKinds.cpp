@@ -7,10 +7,10 @@
 #include "engine/effects/Invert.h"
 #include "engine/effects/LowPassFIR.h"
 #include "engine/effects/Normalizer.h"
+#include "engine/effects/ProcessorEffectKinds.h"
 #include "engine/effects/Resample.h"
 #include "engine/effects/Reverse.h"
 #include "engine/effects/SwapChannels.h"
-#include "engine/effects/ProcessorEffectKinds.h"
 #include "engine/effects/Volume.h"
 
 #include <stdexcept>

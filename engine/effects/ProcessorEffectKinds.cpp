@@ -3,14 +3,22 @@
 #include "engine/effects/BandPass.h"
 #include "engine/effects/BandStop.h"
 #include "engine/effects/Chorus.h"
+#include "engine/effects/Compressor.h"
 #include "engine/effects/CutoffEffect.h"
+#include "engine/effects/DynamicAmplify.h"
 #include "engine/effects/Echo.h"
+#include "engine/effects/Equalizer.h"
 #include "engine/effects/Flanger.h"
 #include "engine/effects/Gargle.h"
 #include "engine/effects/HighPass.h"
 #include "engine/effects/LowPass.h"
 #include "engine/effects/Notch.h"
 #include "engine/effects/Phaser.h"
+#include "engine/effects/PitchScale.h"
+#include "engine/effects/PitchShift.h"
+#include "engine/effects/Sound3D.h"
+#include "engine/effects/Tempo.h"
+#include "engine/effects/TrueBass.h"
 #include "engine/effects/WavesReverb.h"
 
 namespace tq {
@@ -95,10 +103,62 @@ void AddDelays(std::vector<TEffectKind>& kinds) {
                      WithDsp<TWavesReverb>()});
 }
 
+void AddDynamics(std::vector<TEffectKind>& kinds) {
+    kinds.push_back({"Dynamics...", "TCompressor", "DRC - ", "Compressor", 0, "compressor",
+                     {Plain("AttackTime", "Attack time: <pos> sec", 1, 1000, 100, 1000),
+                      Plain("DecayTime", "Decay time: <pos> sec", 10, 3000, 1000, 1000),
+                      Plain("Threshold", "Threshold: <pos> db", -2000, 0, 0, 100),
+                      Plain("Ratio", "Ratio: <pos>", 100, 1000, 200, 100),
+                      Plain("Gain", "Gain: <pos> db", 0, 100, 20, 10)},
+                     WithDsp<TCompressor>()});
+    kinds.push_back({"Dynamic Amplification...", "TDynamicAmplify", "Dynamic Amplification - ",
+                     "Dynamic Amplification", 0, "dynamicamplify",
+                     {Plain("tbMaxGain", "Max gain: <pos>x", 1000, 10000, 5000, 1000),
+                      Plain("tbAttack", "Attack: <pos>db", 10, 10000, 3000, 1000),
+                      Plain("tbRelease", "Release time: <pos>s", 10, 10000, 2000, 1000)},
+                     WithDsp<TDynamicAmplify>()});
+}
+
+// The ten bands take the names of the dialog's track bars; the dialog keeps them
+// together under "Bands".
+std::vector<TEffectParameter> EqualizerBands() {
+    static const char* const keys[] = {"band1", "band2", "band3", "band4", "band5",
+                                       "band6", "band7", "band8", "band9", "band10"};
+    std::vector<TEffectParameter> bands;
+    for (const char* key : keys)
+        bands.push_back(Plain(key, "<pos>", -100, 100, 0, 5));
+    return bands;
+}
+
+void AddSpectral(std::vector<TEffectKind>& kinds) {
+    kinds.push_back({"Equalization...", "TEqualizer", "Equalizer - ", "Equalizer", 1037, "equalizer",
+                     EqualizerBands(), WithDsp<TEqualizer>()});
+    kinds.push_back({"Pitch Scale...", "TPitchScale", "Pitch scale - ", "Pitch Scale", 1073, "pitchscale",
+                     {Plain("tbarVolume", "Pitch: <pos>x", 500, 2000, 1000, 1000)}, WithDsp<TPitchScale>()});
+}
+
+void AddLengthChanging(std::vector<TEffectKind>& kinds) {
+    kinds.push_back({"Tempo...", "TTempo", "Tempo - ", "Tempo", 1066, "tempo",
+                     {Plain("tbarTempo", "Tempo: <pos>x", 500, 3000, 1000, 1000)}, WithDsp<TTempo>()});
+    kinds.push_back({"Pitch Shift...", "TPitchShift", "Pitch shift - ", "Pitch Shift", 1074, "pitchshift",
+                     {Plain("tbarPitchShift", "Pitch: <pos>x", 500, 3000, 1000, 1000)}, WithDsp<TPitchShift>()});
+}
+
+void AddImage(std::vector<TEffectKind>& kinds) {
+    kinds.push_back({"Sound 3D...", "TSound3D", "Sound 3D - ", "Sound3D", 1065, "sound3d",
+                     {{"tbarVolume", "Volume: <pos>%", 0, 10000, 1000, 0, 100}}, WithDsp<TSound3D>()});
+    kinds.push_back({"True Bass...", "TTrueBass", "True Bass - ", "TrueBass", 1067, "truebass",
+                     {{"tbarVolume", "Volume: <pos>%", 0, 5000, 1000, 0, 50}}, WithDsp<TTrueBass>()});
+}
+
 } // namespace
 
 void AddProcessorEffectKinds(std::vector<TEffectKind>& kinds) {
     AddDelays(kinds);
+    AddDynamics(kinds);
+    AddSpectral(kinds);
+    AddLengthChanging(kinds);
+    AddImage(kinds);
     AddFilters(kinds);
 }
 

@@ -77,10 +77,11 @@ TEST(EffectHistory, ExecuteUndoRedoUndoIsByteIdenticalForEveryKind) {
                 ASSERT_TRUE(document.Run(kind.CliName, MaximumPositions(kind)));
                 const auto changed = document.Bytes();
                 // The low-pass at its highest cut-off passes every frequency, the echo's
-                // longest delay (a second) outlasts the document, and Sound 3D changes only
-                // stereo blocks.
+                // longest delay (a second) and the dynamic amplification's longest release
+                // (ten) outlast the document, and Sound 3D changes only stereo blocks.
                 const std::string name = kind.CliName;
-                if (name != "lowpass" && name != "echo" && (name != "sound3d" || stereo)) {
+                if (name != "lowpass" && name != "echo" && name != "dynamicamplify" &&
+                    (name != "sound3d" || stereo)) {
                     EXPECT_NE(changed, original);
                 }
                 ASSERT_TRUE(document.State().Undo());

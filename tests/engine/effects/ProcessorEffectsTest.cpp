@@ -1,11 +1,15 @@
 #include "EffectFixture.h"
 
 #include "engine/effects/EffectPreview.h"
+#include "engine/effects/Equalizer.h"
 #include "tests/engine/dsp/DspTestSignals.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 
 namespace tq::test {
@@ -25,6 +29,7 @@ struct TReferenceCase {
     const char* cliName;
     std::vector<int> positions;
     TReference reference;
+    int64_t lag = 0; // frames the processor's output lags its input
 };
 
 // A processor of Tdsp with the rate-taking call of the filters.
@@ -62,6 +67,33 @@ template <class P> TReference MediaObject(P Tdsp::*member, std::function<void(P&
 
 std::vector<TReferenceCase> ReferenceCases() {
     return {
+        {"compressor", {20, 300, -1500, 400, 30}, RateProcessor<TDCCompressor>(&Tdsp::Compressor, [](auto& p) {
+             p.SetAttackTime(0.02f);
+             p.SetDecayTime(0.3f);
+             p.SetThresholdDB(-15);
+             p.SetRatio(4);
+             p.SetGainDB(3);
+         })},
+        {"dynamicamplify", {8000, 500, 10}, RateProcessor<TDCDynamicAmplify>(&Tdsp::DynamicAmplify, [](auto& p) {
+             p.SetMaxAmplification(8000);
+             p.SetAttackTime(500);
+             p.SetReleaseTime(10);
+         })},
+        {"truebass", {2000}, RateProcessor<TDCTrueBass>(&Tdsp::TrueBass, [](auto& p) { p.SetVolume(0, 2000); })},
+        {"equalizer", {0, 0, 0, 0, 0, 0, -100, -100, -100, -100},
+         [](Tdsp& dsp, std::vector<int16_t>& block, int channels, bool first) {
+             if (first) {
+                 const auto bins = EqualizerBins({0, 0, 0, 0, 0, 0, -100, -100, -100, -100}, kRate, 8192);
+                 for (size_t bin = 0; bin < bins.size(); ++bin)
+                     dsp.Equalizer.SetBand(0, static_cast<int>(bin), bins[bin]);
+             }
+             dsp.Equalizer.Process(BytesOf(block), SizeOf(block), 16, uint8_t(channels), false);
+         },
+         1024},
+        {"pitchscale", {1500}, RateProcessor<TDCPitchScale>(&Tdsp::PitchScale, [](auto& p) {
+             p.SetOversampling(0, 8);
+             p.SetPitch(0, 1500);
+         }), 2048},
         {"echo", {500, 5000}, Echo(500, 5000)},
         {"echo", {0, 5000}, Echo(0, 5000)},
         {"flanger", {2000, 10, 1},
@@ -135,28 +167,34 @@ std::string CaseText(const TReferenceCase& c) {
 }
 
 // The processed channels of frames [start, end) cut into the effect's blocks, each run
-// through the reference, put back into a copy of the document's values.
+// through the reference, put back into a copy of the document's values. A lagging
+// processor is fed whole blocks on past the range (silence past the document's end)
+// and its output is taken from the lag on.
 std::vector<int16_t> Expected(const std::vector<int16_t>& values, int documentChannels, int64_t start, int64_t end,
-                              uint8_t channel, const TReference& reference) {
+                              uint8_t channel, const TReferenceCase& c) {
     const bool single = documentChannels == 2 && channel != kChannelBoth;
     const int channels = single ? 1 : documentChannels;
     const int offset = channel == kChannelRight ? 1 : 0;
-    std::vector<int16_t> result = values;
+    const auto frameCount = static_cast<int64_t>(values.size()) / documentChannels;
+    const auto index = [&](int64_t frame, int ch) {
+        return static_cast<size_t>(frame * documentChannels + (single ? offset : ch));
+    };
+    std::vector<int16_t> stream;
     Tdsp dsp;
-    for (int64_t first = start; first < end; first += kBlock) {
-        const int64_t frames = std::min(kBlock, end - first);
-        std::vector<int16_t> block(static_cast<size_t>(frames * channels));
-        const auto at = [&](int64_t frame, int c) -> int16_t& {
-            return result[static_cast<size_t>((first + frame) * documentChannels + (single ? offset : c))];
-        };
-        for (int64_t f = 0; f < frames; ++f)
-            for (int c = 0; c < channels; ++c)
-                block[static_cast<size_t>(f * channels + c)] = at(f, c);
-        reference(dsp, block, channels, first == start);
-        for (int64_t f = 0; f < frames; ++f)
-            for (int c = 0; c < channels; ++c)
-                at(f, c) = block[static_cast<size_t>(f * channels + c)];
+    for (int64_t first = start; static_cast<int64_t>(stream.size()) < (end - start + c.lag) * channels;
+         first += kBlock) {
+        const int64_t frames = c.lag > 0 ? kBlock : std::min(kBlock, end - first);
+        std::vector<int16_t> block(static_cast<size_t>(frames * channels), 0);
+        for (int64_t f = 0; f < frames && first + f < frameCount; ++f)
+            for (int ch = 0; ch < channels; ++ch)
+                block[static_cast<size_t>(f * channels + ch)] = values[index(first + f, ch)];
+        c.reference(dsp, block, channels, first == start);
+        stream.insert(stream.end(), block.begin(), block.end());
     }
+    std::vector<int16_t> result = values;
+    for (int64_t f = 0; f < end - start; ++f)
+        for (int ch = 0; ch < channels; ++ch)
+            result[index(start + f, ch)] = stream[static_cast<size_t>((c.lag + f) * channels + ch)];
     return result;
 }
 
@@ -189,7 +227,7 @@ TEST(ProcessorEffects, EachEffectEqualsItsProcessorRunAloneOnTheSameBlocks) {
                 document.Select(start, end, layout.channel);
             const auto before = document.Values();
             ASSERT_TRUE(document.Run(c.cliName, c.positions));
-            const auto expected = Expected(before, layout.stereo ? 2 : 1, start, end, layout.channel, c.reference);
+            const auto expected = Expected(before, layout.stereo ? 2 : 1, start, end, layout.channel, c);
             ASSERT_NE(expected, before);
             EXPECT_EQ(document.Values(), expected);
         }
@@ -197,10 +235,13 @@ TEST(ProcessorEffects, EachEffectEqualsItsProcessorRunAloneOnTheSameBlocks) {
 }
 
 bool IsProcessorKind(const TEffectKind& kind) {
-    for (const TReferenceCase& c : ReferenceCases())
-        if (std::string(kind.CliName) == c.cliName)
-            return true;
-    return false;
+    static const std::set<std::string> names = [] {
+        std::set<std::string> all{"sound3d", "tempo", "pitchshift"};
+        for (const TReferenceCase& c : ReferenceCases())
+            all.insert(c.cliName);
+        return all;
+    }();
+    return names.contains(kind.CliName);
 }
 
 // A preview leaves nothing behind in the shared processors: the Apply that follows gives
@@ -219,14 +260,244 @@ TEST(ProcessorEffects, ApplyAfterAPreviewEqualsApplyWithout) {
             TEffectDocument previewed(1, stereo);
             previewed.SetValues(signal);
             auto effect = previewed.Create(kind.CliName, DefaultPositions(kind));
-            auto& preview = dynamic_cast<TEffectPreview&>(*effect);
+            auto& preview = dynamic_cast<TPreviewSource&>(*effect);
             std::vector<int16_t> block;
             preview.BeginPreview();
             ASSERT_TRUE(preview.NextPreviewBlock(block));
-            ASSERT_TRUE(preview.NextPreviewBlock(block));
+            preview.NextPreviewBlock(block); // a length-changing effect may have no second block yet
             ASSERT_TRUE(RunEffect(previewed.State(), std::move(effect)));
             EXPECT_EQ(previewed.Values(), plain.Values());
         }
+    }
+}
+
+// Sound 3D widens two-channel blocks only: a mono document and a single channel of a
+// stereo one keep their samples, and the effect still enters the history.
+TEST(ProcessorEffects, Sound3DChangesOnlyBothChannelsOfAStereoRange) {
+    struct Case {
+        bool stereo;
+        uint8_t channel;
+        bool changes;
+    };
+    for (const Case c : {Case{true, kChannelBoth, true}, Case{true, kChannelLeft, false}, Case{false, kChannelBoth, false}}) {
+        SCOPED_TRACE(std::to_string(c.stereo) + " " + std::to_string(c.channel));
+        const int channels = c.stereo ? 2 : 1;
+        TEffectDocument document(kBlock + 10, c.stereo);
+        document.SetValues(MusicLike(static_cast<int>(kBlock + 10), channels, 12000, kRate));
+        document.Select(0, kBlock + 10, c.channel);
+        auto expected = document.Values();
+        if (c.changes) {
+            TDCSound3D alone;
+            alone.SetEnabled(true);
+            alone.SetVolume(3000);
+            alone.Process(BytesOf(expected), SizeOf(expected), 16, 2, false);
+        }
+        const auto before = document.Values();
+        ASSERT_TRUE(document.Run("sound3d", {3000}));
+        EXPECT_EQ(document.Values(), expected);
+        EXPECT_EQ(document.Values() != before, c.changes);
+        EXPECT_TRUE(document.State().Undo());
+    }
+}
+
+// The frame shift at which the result best matches the original, searched within ±range.
+int64_t BestShift(const std::vector<int16_t>& original, const std::vector<int16_t>& result, int64_t from, int64_t to,
+                  int64_t range) {
+    int64_t best = 0;
+    double bestSum = -1e300;
+    for (int64_t shift = -range; shift <= range; ++shift) {
+        double sum = 0;
+        for (int64_t i = from; i < to; ++i)
+            sum += double(original[static_cast<size_t>(i)]) * result[static_cast<size_t>(i + shift)];
+        if (sum > bestSum) {
+            bestSum = sum;
+            best = shift;
+        }
+    }
+    return best;
+}
+
+// A flat equalizer and a pitch scale of 1 leave the selection where it was: the result
+// correlates best with the original at no shift, and the selection's last frames carry
+// sound, not the silence of a lost tail.
+TEST(ProcessorEffects, NeutralEqualizerAndPitchScaleKeepTheSelectionInPlace) {
+    constexpr int64_t kFrames = 4 * kBlock;
+    const struct {
+        const char* cliName;
+        std::vector<int> positions;
+    } cases[] = {{"equalizer", std::vector<int>(10, 0)}, {"pitchscale", {1000}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cliName);
+        TEffectDocument document(kFrames, false);
+        document.SetValues(MusicLike(static_cast<int>(kFrames), 1, 12000, kRate));
+        document.Select(kBlock, 3 * kBlock);
+        const auto before = document.Values();
+        ASSERT_TRUE(document.Run(c.cliName, c.positions));
+        const auto after = document.Values();
+        EXPECT_EQ(BestShift(before, after, kBlock + 2500, 3 * kBlock - 2500, 2400), 0);
+        int16_t tailPeak = 0;
+        for (int64_t i = 3 * kBlock - 200; i < 3 * kBlock; ++i)
+            tailPeak = std::max<int16_t>(tailPeak, static_cast<int16_t>(std::abs(after[static_cast<size_t>(i)])));
+        EXPECT_GT(tailPeak, 4000);
+    }
+}
+
+// Bands below half the rate hold their positions around their centre bins, the bins
+// between two bands run linearly from one to the other, those above the last band take
+// its value; a band at or above half the rate is left out.
+TEST(ProcessorEffects, EqualizerBandsSpreadOverTheBins) {
+    const std::vector<int> positions{10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
+    const auto bins = EqualizerBins(positions, 44100, 8192);
+    ASSERT_EQ(bins.size(), 4096u);
+    EXPECT_EQ(bins[0], 10);
+    EXPECT_EQ(bins[84], 50);   // 450 Hz: centre bin 84, 76..91
+    EXPECT_EQ(bins[2786], 100); // 15 kHz: centre bin 2786
+    EXPECT_EQ(bins[4095], 100);
+    EXPECT_TRUE(bins[120] > 50 && bins[120] < 60); // between 450 and 900 Hz (bins 91 and 150)
+    const auto lower = EqualizerBins(positions, 22050, 8192);
+    EXPECT_EQ(lower[4095], 90); // the 15 kHz band is out; 7.2 kHz's value runs to the top
+    const auto none = EqualizerBins(positions, 40, 8192);
+    EXPECT_EQ(none, std::vector<int8_t>(4096, 0));
+}
+
+// The processor alone on the range's blocks of all channels, then on silent blocks until
+// target frames are out (none: only the range), cut to target.
+template <class P>
+std::vector<int16_t> LengthReference(P& processor, const std::vector<int16_t>& range, int channels,
+                                     std::optional<int64_t> target) {
+    std::vector<int16_t> out;
+    const auto feed = [&](std::vector<int16_t> block) {
+        std::vector<uint8_t> bytes(block.size() * 2);
+        std::memcpy(bytes.data(), block.data(), bytes.size());
+        const int32_t size = processor.Process(bytes, int32_t(bytes.size()), 16, uint8_t(channels), false);
+        const auto* values = reinterpret_cast<const int16_t*>(bytes.data());
+        out.insert(out.end(), values, values + size / 2);
+    };
+    const auto blockValues = static_cast<size_t>(kBlock * channels);
+    for (size_t first = 0; first < range.size(); first += blockValues)
+        feed({range.begin() + first, range.begin() + std::min(range.size(), first + blockValues)});
+    if (!target)
+        return out;
+    while (out.size() < static_cast<size_t>(*target * channels))
+        feed(std::vector<int16_t>(blockValues, 0));
+    out.resize(static_cast<size_t>(*target * channels));
+    return out;
+}
+
+// Tempo changes the range to round (old length × 1000 / Tempo) frames, its end included
+// (a range shorter than the processor's threshold too), and gives what the processor
+// gives on the same blocks followed by silence; both channels change whatever channel
+// is chosen, since the length changes for both. Undo and redo swap the two exactly.
+TEST(LengthEffects, TempoGivesTheWholeRangeAtItsNewLength) {
+    struct Case {
+        bool stereo;
+        int64_t start;
+        int64_t end;
+        int tempo;
+        uint8_t channel;
+    };
+    constexpr int64_t kFrames = 4 * kBlock;
+    const Case cases[] = {
+        {false, 100, 3 * kBlock + 77, 1500, kChannelBoth}, {true, 0, 20000, 800, kChannelBoth},
+        {false, 500, 1500, 1000, kChannelBoth},            {true, 2000, 4000, 2000, kChannelRight},
+        {false, 10, 10 + 3000, 500, kChannelBoth},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.end - c.start) + " frames at tempo " + std::to_string(c.tempo));
+        const int channels = c.stereo ? 2 : 1;
+        TEffectDocument document(kFrames, c.stereo);
+        document.SetValues(MusicLike(static_cast<int>(kFrames), channels, 12000, kRate));
+        document.Select(c.start, c.end, c.channel);
+        const auto before = document.Values();
+        ASSERT_TRUE(document.Run("tempo", {c.tempo}));
+        const auto after = document.Values();
+
+        const int64_t newLength = std::llround(double(c.end - c.start) * 1000 / c.tempo);
+        ASSERT_EQ(static_cast<int64_t>(after.size()), (kFrames - (c.end - c.start) + newLength) * channels);
+        TDCTempo alone;
+        alone.SetEnabled(true);
+        alone.Init(kRate, 16, uint8_t(channels));
+        alone.SetTempo(c.tempo);
+        const std::vector<int16_t> range(before.begin() + c.start * channels, before.begin() + c.end * channels);
+        std::vector<int16_t> expected(before.begin(), before.begin() + c.start * channels);
+        const auto changed = LengthReference(alone, range, channels, newLength);
+        expected.insert(expected.end(), changed.begin(), changed.end());
+        expected.insert(expected.end(), before.begin() + c.end * channels, before.end());
+        EXPECT_EQ(after, expected);
+        EXPECT_EQ(document.State().SampleCount(), kFrames - (c.end - c.start) + newLength);
+
+        ASSERT_TRUE(document.State().Undo());
+        EXPECT_EQ(document.Values(), before);
+        EXPECT_EQ(document.State().SampleCount(), kFrames);
+        ASSERT_TRUE(document.State().Redo());
+        EXPECT_EQ(document.Values(), after);
+        ASSERT_TRUE(document.State().Undo());
+        EXPECT_EQ(document.Values(), before);
+    }
+}
+
+TEST(LengthEffects, PitchShiftGivesWhatItsProcessorGivesOnTheSameBlocks) {
+    constexpr int64_t kFrames = 3 * kBlock;
+    for (const int pitch : {700, 1500}) {
+        SCOPED_TRACE(pitch);
+        TEffectDocument document(kFrames, true);
+        document.SetValues(MusicLike(static_cast<int>(kFrames), 2, 12000, kRate));
+        document.Select(300, 2 * kBlock + 900);
+        const auto before = document.Values();
+        ASSERT_TRUE(document.Run("pitchshift", {pitch}));
+        TDCPitchShift alone;
+        alone.SetEnabled(true);
+        alone.SetPitch(static_cast<uint32_t>(pitch));
+        std::vector<int16_t> expected(before.begin(), before.begin() + 600);
+        const auto changed =
+            LengthReference(alone, {before.begin() + 600, before.begin() + (2 * kBlock + 900) * 2}, 2, std::nullopt);
+        expected.insert(expected.end(), changed.begin(), changed.end());
+        expected.insert(expected.end(), before.begin() + (2 * kBlock + 900) * 2, before.end());
+        EXPECT_EQ(document.Values(), expected);
+        ASSERT_TRUE(document.State().Undo());
+        EXPECT_EQ(document.Values(), before);
+    }
+}
+
+// The preview of a length-changing effect plays the processor's output block by block:
+// at tempo 2 the range of three blocks fills one and a half, so one whole block plays
+// after the first.
+TEST(LengthEffects, TempoPreviewPlaysTheOutputAsItComes) {
+    TEffectDocument document(3 * kBlock, false);
+    document.SetValues(MusicLike(static_cast<int>(3 * kBlock), 1, 12000, kRate));
+    auto effect = document.Create("tempo", {2000});
+    auto& preview = dynamic_cast<TPreviewSource&>(*effect);
+    std::vector<int16_t> block;
+    for (int round = 0; round < 2; ++round) {
+        preview.BeginPreview();
+        int blocks = 0;
+        while (preview.NextPreviewBlock(block)) {
+            ASSERT_EQ(block.size(), static_cast<size_t>(kBlock));
+            ++blocks;
+        }
+        EXPECT_EQ(blocks, 1);
+    }
+}
+
+// A 1000 Hz document (the lowest rate a new document may have): every processor effect
+// runs, tempo keeps its length rule, and undo gives back every byte.
+TEST(ProcessorEffects, EveryEffectRunsOnA1000HzDocument) {
+    for (const TEffectKind& kind : EffectKinds()) {
+        if (!IsProcessorKind(kind))
+            continue;
+        SCOPED_TRACE(kind.CliName);
+        TEffectDocument document(3 * kBlock, true);
+        auto data = document.State().GetData();
+        data.SampleRate = 1000;
+        document.State().AttachData(data);
+        document.SetValues(MusicLike(static_cast<int>(3 * kBlock), 2, 12000, 1000));
+        const auto before = document.Values();
+        ASSERT_TRUE(document.Run(kind.CliName, DefaultPositions(kind)));
+        if (std::string(kind.CliName) == "tempo") {
+            EXPECT_EQ(document.State().SampleCount(), 3 * kBlock);
+        }
+        ASSERT_TRUE(document.State().Undo());
+        EXPECT_EQ(document.Values(), before);
     }
 }
 
