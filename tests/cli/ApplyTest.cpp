@@ -34,12 +34,17 @@ void WritePcm16(const std::filesystem::path& file, int channels, const std::vect
     writer.Complete();
 }
 
-std::vector<int16_t> ReadPcm16(const std::filesystem::path& file) {
+struct TPcm16 {
+    uint32_t Rate = 0;
+    std::vector<int16_t> Values;
+};
+
+TPcm16 ReadPcm16(const std::filesystem::path& file) {
     THandleStream stream(file, fmOpenRead);
     TdeRIFFAudioReader reader(stream);
-    std::vector<int16_t> values(static_cast<size_t>(reader.DataSize() / 2));
-    reader.ReadData(values.data(), reader.DataSize());
-    return values;
+    TPcm16 wave{reader.Format().SamplesPerSec(), std::vector<int16_t>(static_cast<size_t>(reader.DataSize() / 2))};
+    reader.ReadData(wave.Values.data(), reader.DataSize());
+    return wave;
 }
 
 // An effect as the editor's OK runs it: the kind, the positions, the document's range.
@@ -90,6 +95,7 @@ TEST_F(Apply, GivesTheBytesOfTheEditorsApply) {
         int64_t Start, End;
         uint8_t Channel;
         bool Changes = true;
+        uint32_t Rate = kRate; // of the output
     } cases[] = {
         {"whole stereo file", true, "volume Vol=150", {{"volume", {150}}}, 0, 0, kChannelBoth},
         {"defaults: Vol=100 leaves the file as it was", false, "volume", {{"volume", {100}}}, 0, 0, kChannelBoth, false},
@@ -104,6 +110,10 @@ TEST_F(Apply, GivesTheBytesOfTheEditorsApply) {
          2 * kRate, kChannelLeft},
         {"chorus on the left channel, defaults", true, "chorus --channel left", {{"chorus", {10, 10, 10, 10, 0, 10, 1}}},
          0, frames, kChannelLeft},
+        {"tempo over a range, the file grows", true, "tempo tbarTempo=700 --start 0.5 --end 1.5",
+         {{"tempo", {700}}}, kRate / 2, kRate * 3 / 2, kChannelBoth},
+        {"resample to half the rate", false, "resample Rate=22050", {{"resample", {22050}}}, 0, 0, kChannelBoth,
+         true, 22050},
         {"DC offset by hand, clipped", true, "dcoffset AutoDC=0 offsetVal=3000", {{"dcoffset", {0, 1, 3000}}}, 0, 0,
          kChannelBoth},
     };
@@ -116,7 +126,9 @@ TEST_F(Apply, GivesTheBytesOfTheEditorsApply) {
         ASSERT_EQ(result.Status, 0) << result.Output;
         const auto expected = InEditor(c.Stereo, values, c.Effects, c.Start, c.End, c.Channel);
         EXPECT_EQ(expected != values, c.Changes);
-        EXPECT_EQ(ReadPcm16(out), expected);
+        const TPcm16 written = ReadPcm16(out);
+        EXPECT_EQ(written.Values, expected);
+        EXPECT_EQ(written.Rate, c.Rate);
     }
     EXPECT_EQ(StoreFiles(TempFolder()), 0);
 }
@@ -129,7 +141,7 @@ TEST_F(Apply, RunsSeveralEffectsInTheOrderGiven) {
         RunCli(home_, "apply " + Q(dir_ / "in.wav") + " " + Q(dir_ / "out.wav") + " volume Vol=40 invert volume Vol=300");
     ASSERT_EQ(result.Status, 0) << result.Output;
     const auto expected = InEditor(true, values, effects);
-    EXPECT_EQ(ReadPcm16(dir_ / "out.wav"), expected);
+    EXPECT_EQ(ReadPcm16(dir_ / "out.wav").Values, expected);
     EXPECT_NE(InEditor(true, values, {effects[2], effects[1], effects[0]}), expected)
         << "the order of the effects matters for this signal";
 }
