@@ -133,6 +133,19 @@ TEST_F(Apply, GivesTheBytesOfTheEditorsApply) {
     EXPECT_EQ(StoreFiles(TempFolder()), 0);
 }
 
+// Walks the list, so effects added later are covered by themselves.
+TEST_F(Apply, RunsEveryEffectOfTheListWithItsDefaultsAsTheEditorDoes) {
+    const auto values = Signal(2, kRate / 2);
+    WritePcm16(dir_ / "in.wav", 2, values);
+    for (const auto& kind : EffectKinds()) {
+        SCOPED_TRACE(kind.CliName);
+        const auto out = dir_ / "out.wav";
+        const TResult result = RunCli(home_, "apply " + Q(dir_ / "in.wav") + " " + Q(out) + " " + kind.CliName);
+        ASSERT_EQ(result.Status, 0) << result.Output;
+        EXPECT_EQ(ReadPcm16(out).Values, InEditor(true, values, {{kind.CliName, DefaultPositions(kind)}}));
+    }
+}
+
 TEST_F(Apply, RunsSeveralEffectsInTheOrderGiven) {
     const auto values = Signal(2, kRate);
     WritePcm16(dir_ / "in.wav", 2, values);
