@@ -94,7 +94,8 @@ bool TakeWord(TApplyRequest& request, const std::string& word) {
 std::optional<TApplyRequest> ParseRequest(const std::vector<std::string>& args) {
     TApplyRequest request;
     for (size_t i = 0; i < args.size(); ++i) {
-        const bool taken = args[i].rfind("--", 0) == 0 ? TakeOption(request, args, i) : TakeWord(request, args[i]);
+        const bool taken =
+            args[i].rfind("--", 0) == 0 ? TakeOption(request, args, i) : TakeWord(request, args[i]);
         if (!taken)
             return std::nullopt;
     }

@@ -58,8 +58,8 @@ bool TakeParameter(TEffectCall& call, const std::string& assignment) {
         call.Positions[i] = *value;
         return true;
     }
-    PrintError(std::string(call.Kind->CliName) + " has no parameter \"" + name + "\"; its parameters: " +
-               ParameterKeys(*call.Kind));
+    PrintError(std::string(call.Kind->CliName) + " has no parameter \"" + name +
+               "\"; its parameters: " + ParameterKeys(*call.Kind));
     return false;
 }
 
@@ -76,7 +76,8 @@ void ListEffects() {
     }
 }
 
-int ApplyEffects(TDocumentState& document, const std::vector<TEffectCall>& calls, const TProgressSink& progress) {
+int ApplyEffects(TDocumentState& document, const std::vector<TEffectCall>& calls,
+                 const TProgressSink& progress) {
     Tdsp dsp;
     for (const auto& call : calls) {
         if (const std::string refusal = call.Kind->Refusal(document); !refusal.empty()) {

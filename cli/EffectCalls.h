@@ -32,6 +32,7 @@ void ListEffects();
 
 // Runs the calls in order as the editor's OK does, each a history step of the document;
 // returns an exit code.
-int ApplyEffects(TDocumentState& document, const std::vector<TEffectCall>& calls, const TProgressSink& progress);
+int ApplyEffects(TDocumentState& document, const std::vector<TEffectCall>& calls,
+                 const TProgressSink& progress);
 
 } // namespace tq::cli

@@ -5,12 +5,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
-#include <unistd.h>
-#include <vector>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace tq::test {
 
@@ -21,7 +21,8 @@ struct TResult {
 
 // Runs the tool with its settings (and temp folder) under home; stderr joins stdout.
 // before runs first in the same shell (a ulimit, say).
-inline TResult RunCli(const std::filesystem::path& home, const std::string& arguments, const std::string& before = "") {
+inline TResult RunCli(const std::filesystem::path& home, const std::string& arguments,
+                      const std::string& before = "") {
     const std::string command =
         before + "XDG_CONFIG_HOME='" + home.string() + "' '" TQ_CLI_PATH "' " + arguments + " 2>&1";
     TResult result;
@@ -35,7 +36,9 @@ inline TResult RunCli(const std::filesystem::path& home, const std::string& argu
     return result;
 }
 
-inline std::string Q(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+inline std::string Q(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
 
 // Store files in the temp folder and in the jobs' folders inside it.
 inline int StoreFiles(const std::filesystem::path& folder) {
