@@ -58,9 +58,9 @@ std::vector<TEffectKind> MakeKinds() {
     kinds.push_back({"Resample...", "TResample", "", "Resampling", 1041, "resample",
                      {{"Rate", "", 8000, 96000, 44100, 44100, 1}}, Maker<TResample>()});
     kinds.push_back({"Moving average...", "TLowPassFIR", "Moving average - ", "Low-pass FIR", 1058, "lowpassfir",
-                     {{"Order", "Filter order: <pos>", 2, 100, 20, 20, 1}}, Maker<TLowPassFIR>()});
+                     {{"Order", "Filter order: <pos>", 2, TLowPassFIR::kMaxFilterOrder, 20, 20, 1}}, Maker<TLowPassFIR>()});
     kinds.push_back({"High-pass FIR...", "THighPassFIR", "High-pass FIR - ", "High-pass FIR", 1059, "highpassfir",
-                     {{"Order", "Filter order: <pos>", 2, 10, 2, 2, 1}}, Maker<THighPassFIR>()});
+                     {{"Order", "Filter order: <pos>", 2, THighPassFIR::kMaxFilterOrder, 2, 2, 1}}, Maker<THighPassFIR>()});
     AddProcessorEffectKinds(kinds);
     return kinds;
 }

@@ -5,7 +5,7 @@
 namespace tq {
 
 void TFirEffect::ClearRunningState() {
-    const int64_t history = HistoryFrames();
+    const int64_t history = MaxHistoryFrames();
     const int channels = ChannelRule.ProcessedChannels();
     window_.assign(static_cast<size_t>(history * channels), 0);
     const int64_t from = std::max<int64_t>(0, WorkStart() - history);
@@ -17,10 +17,11 @@ void TFirEffect::ClearRunningState() {
 }
 
 void TFirEffect::ProcessBlock(int16_t* samples, int64_t frames, int channels) {
-    const auto historyValues = static_cast<size_t>(HistoryFrames() * channels);
+    const auto historyValues = static_cast<size_t>(MaxHistoryFrames() * channels);
+    const auto unused = static_cast<size_t>((MaxHistoryFrames() - HistoryFrames()) * channels);
     window_.resize(historyValues);
     window_.insert(window_.end(), samples, samples + frames * channels);
-    Filter(window_.data(), samples, frames, channels, nextIndex_);
+    Filter(window_.data() + unused, samples, frames, channels, nextIndex_);
     window_.erase(window_.begin(), window_.end() - static_cast<std::ptrdiff_t>(historyValues));
     nextIndex_ += frames;
 }

@@ -3,9 +3,8 @@
 #include "engine/document/TqStreams.h"
 #include "engine/shell/Errors.h"
 
-#include <soxr.h>
-
 #include <memory>
+#include <soxr.h>
 
 namespace tq {
 
@@ -20,7 +19,8 @@ constexpr int64_t kResampleBlockFrames = 2048;
 } // namespace
 
 TResample::TResample(const TDocumentState& document)
-    : TRangeEffect(document, "Resample"), view_{document.ViewStart(), document.ViewEnd(), document.ZoomLevel()},
+    : TRangeEffect(document, "Resample"), view_{document.ViewStart(), document.ViewEnd(),
+                                                document.ZoomLevel()},
       oldRate_(document.GetData().SampleRate), newRate_(oldRate_) {}
 
 void TResample::SetPositions(const std::vector<int>& positions) {
@@ -65,7 +65,8 @@ void TResample::Resample(const TtqAudiodata& data, TStream& result) {
         for (;;) {
             size_t used = 0;
             size_t produced = 0;
-            error = soxr_process(resampler.get(), values, count, &used, output.data(), outputFrames, &produced);
+            error =
+                soxr_process(resampler.get(), values, count, &used, output.data(), outputFrames, &produced);
             if (error)
                 throw TError(TErrorKind::Unsupported, std::string("Cannot resample: ") + error);
             result.Write(output.data(), static_cast<int64_t>(produced) * f);

@@ -1,5 +1,4 @@
 #include "EffectFixture.h"
-
 #include "engine/effects/EffectPreview.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +10,9 @@ namespace {
 struct TChannelView {
     const std::vector<int16_t>& values;
     int channels;
-    int64_t operator()(int64_t frame, int c) const { return values[static_cast<size_t>(frame * channels + c)]; }
+    int64_t operator()(int64_t frame, int c) const {
+        return values[static_cast<size_t>(frame * channels + c)];
+    }
 };
 
 int64_t MovingAverage(const TChannelView& x, int64_t i, int c, int order) {
@@ -103,6 +104,27 @@ TEST(FirPreview, PlaysWhatApplyWrites) {
         ASSERT_EQ(played.size(), size_t{16384});
         for (size_t i = 0; i < played.size(); ++i)
             ASSERT_EQ(played[i], values[5000 + i]) << effect << " frame " << i;
+    }
+}
+
+// An order moved during a preview: the next block is what a preview at the new order
+// plays there.
+TEST(FirPreview, ANewOrderIsHeardFromTheNextBlock) {
+    for (const auto& [effect, first, second] :
+         {std::tuple{"lowpassfir", 2, 100}, std::tuple{"highpassfir", 10, 2}}) {
+        TEffectDocument document(30000, true);
+        document.Select(100, 100 + 2 * TEffectPreview::kEffectBlockFrames, kChannelLeft);
+        auto secondBlock = [&](const std::vector<int>& orders) {
+            auto created = document.Create(effect, {orders[0]});
+            auto& preview = dynamic_cast<TPreviewSource&>(*created);
+            std::vector<int16_t> block;
+            preview.BeginPreview();
+            EXPECT_TRUE(preview.NextPreviewBlock(block));
+            created->SetPositions({orders[1]});
+            EXPECT_TRUE(preview.NextPreviewBlock(block));
+            return block;
+        };
+        EXPECT_EQ(secondBlock({first, second}), secondBlock({second, second})) << effect;
     }
 }
 

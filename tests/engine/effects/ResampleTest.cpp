@@ -1,8 +1,7 @@
 #include "EffectFixture.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 
 namespace tq::test {
@@ -12,8 +11,8 @@ std::vector<int16_t> Sine(int64_t frames, int rate, int channels) {
     std::vector<int16_t> values;
     for (int64_t i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
-            values.push_back(static_cast<int16_t>(
-                std::lround(10000 * std::sin(2 * std::numbers::pi * 1000.0 * static_cast<double>(i) / rate))));
+            values.push_back(static_cast<int16_t>(std::lround(
+                10000 * std::sin(2 * std::numbers::pi * 1000.0 * static_cast<double>(i) / rate))));
     return values;
 }
 

@@ -81,8 +81,10 @@ TEST(Reverse, MirrorsTheRangeAndNothingElse) {
         int64_t start;
         int64_t end;
     };
-    const Case cases[] = {{false, kChannelLeft, 2, 5},         {false, kChannelLeft, 0, 70001},
-                          {true, kChannelBoth, 1000, 140000},  {true, kChannelRight, 7, 66000},
+    const Case cases[] = {{false, kChannelLeft, 2, 5},
+                          {false, kChannelLeft, 0, 70001},
+                          {true, kChannelBoth, 1000, 140000},
+                          {true, kChannelRight, 7, 66000},
                           {true, kChannelLeft, 0, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + ".." + std::to_string(c.end));
@@ -102,7 +104,9 @@ TEST(Reverse, MirrorsTheRangeAndNothingElse) {
 }
 
 // Positions of the DC Offset kind: automatic, first three seconds, manual value.
-std::vector<int> DcPositions(bool automatic, bool leading, int value) { return {automatic, leading, value}; }
+std::vector<int> DcPositions(bool automatic, bool leading, int value) {
+    return {automatic, leading, value};
+}
 
 TEST(DCoffset, AManualOffsetIsAddedAndClippedAndUndoRestoresTheClippedValues) {
     const std::vector<int16_t> input = {32000, -100, -32768, 0, -32000};
@@ -208,7 +212,8 @@ TEST(Fade, CountsFramesAcrossBlocksOnTheChosenChannel) {
     ASSERT_TRUE(document.Run("fadeout", {}));
     auto expected = before;
     for (int64_t frame = kStart; frame < kEnd; ++frame) {
-        const double factor = 1.0 - static_cast<double>(frame - kStart + 1) / static_cast<double>(kEnd - kStart);
+        const double factor =
+            1.0 - static_cast<double>(frame - kStart + 1) / static_cast<double>(kEnd - kStart);
         const auto index = static_cast<size_t>(frame * 2);
         expected[index] = static_cast<int16_t>(RoundHalfEven(factor * before[index]));
     }
