@@ -183,6 +183,10 @@ public:
     // After a step changed the sample rate: the new rate, nothing selected, and view and
     // cursor scaled by the step's rate ratio from the view it saved.
     void AfterResample(const TStep& step);
+    // After a length-changing effect ran (first run or redo): the selection spans the
+    // result, the cursor at its end, the view end moved by the change unless it was at
+    // the document's end. viewAtEnd: whether it was before the run.
+    void AfterResize(const TStep& step, bool viewAtEnd);
 
 private:
     // Marks the document busy while a step, undo or redo runs.

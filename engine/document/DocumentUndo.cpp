@@ -85,6 +85,19 @@ void TDocumentState::AfterResample(const TStep& step) {
     ShowResampled(scaled(view.Start), std::min(scaled(view.End), sampleCount_), scaled(step.CursorPos));
 }
 
+void TDocumentState::AfterResize(const TStep& step, bool viewAtEnd) {
+    sel_ = step.Selection;
+    RefreshDataInfo();
+    const int64_t newLength = step.NewLength();
+    if (!viewAtEnd)
+        viewEnd_ += newLength - sel_.Length();
+    sel_.End = std::min(sel_.Start + newLength, sampleCount_);
+    cursor_ = sel_.End;
+    KeepViewInside();
+    zoomLevel_ = ZoomFromLength(ViewLength());
+    UpdateView();
+}
+
 void TDocumentState::ApplyUndoRule(TStep& step) {
     switch (step.Rule()) {
     case TRestoreRule::InPlace:
@@ -168,15 +181,7 @@ void TDocumentState::ApplyRedoRule(TStep& step) {
     case TRestoreRule::Resize: {
         const bool viewAtEnd = viewEnd_ == sampleCount_;
         RunWithStepSelection(step, false);
-        RefreshDataInfo();
-        const int64_t newLength = step.NewLength();
-        if (!viewAtEnd)
-            viewEnd_ += newLength - sel_.Length();
-        sel_.End = std::min(sel_.Start + newLength, sampleCount_);
-        cursor_ = sel_.End;
-        KeepViewInside();
-        zoomLevel_ = ZoomFromLength(ViewLength());
-        UpdateView();
+        AfterResize(step, viewAtEnd);
         break;
     }
     case TRestoreRule::Resample: {

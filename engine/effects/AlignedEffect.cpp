@@ -11,12 +11,13 @@ void TAlignedEffect::FeedUntil(TStream& store, int64_t frames) {
     while (static_cast<int64_t>(queue_.size()) < frames * channels) {
         ReadFrames(store, feedPosition_, kEffectBlockFrames, feed_);
         feedPosition_ += kEffectBlockFrames;
-        ChannelRule.Process(feed_.data(), kEffectBlockFrames, [&](int16_t* values, int64_t count, int blockChannels) {
-            ProcessBlock(values, count, blockChannels);
-            const int64_t dropped = std::min(framesToDrop_, count);
-            framesToDrop_ -= dropped;
-            queue_.insert(queue_.end(), values + dropped * blockChannels, values + count * blockChannels);
-        });
+        ChannelRule.Process(
+            feed_.data(), kEffectBlockFrames, [&](int16_t* values, int64_t count, int blockChannels) {
+                ProcessBlock(values, count, blockChannels);
+                const int64_t dropped = std::min(framesToDrop_, count);
+                framesToDrop_ -= dropped;
+                queue_.insert(queue_.end(), values + dropped * blockChannels, values + count * blockChannels);
+            });
     }
 }
 

@@ -18,7 +18,8 @@ void TBandStop::ProcessBlock(int16_t* samples, int64_t frames, int channels) {
     high_.assign(samples, samples + count);
     const auto layout = static_cast<uint8_t>(channels);
     Dsp.Lowpass.Process(BlockBytes(samples), BlockSize(frames, channels), SampleRate(), 16, layout, false);
-    Dsp.Highpass.Process(BlockBytes(high_.data()), BlockSize(frames, channels), SampleRate(), 16, layout, false);
+    Dsp.Highpass.Process(BlockBytes(high_.data()), BlockSize(frames, channels), SampleRate(), 16, layout,
+                         false);
     for (size_t i = 0; i < count; ++i)
         samples[i] = ClipSample(int32_t(samples[i]) + high_[i]);
 }

@@ -8,7 +8,8 @@ namespace tq {
 // phase step and the waveform (1 sine, 0 triangle).
 class TChorus final : public TMediaObjectEffect {
 public:
-    TChorus(const TDocumentState& document, Tdsp& dsp) : TMediaObjectEffect(document, "Chorus", dsp, dsp.Chorus) {}
+    TChorus(const TDocumentState& document, Tdsp& dsp)
+        : TMediaObjectEffect(document, "Chorus", dsp, dsp.Chorus) {}
     const char* ClassName() const override { return "TChorus"; }
     void SetPositions(const std::vector<int>& positions) override {
         TDCDMOChorus& chorus = Dsp.Chorus;

@@ -106,10 +106,13 @@ std::unique_ptr<TRangeEffect> CreateEffect(const TEffectKind& kind, const TDocum
 bool RunEffect(TDocumentState& document, std::unique_ptr<TRangeEffect> effect) {
     effect->OnDone = [&document] { document.AfterMute(); };
     const TRangeEffect& step = *effect;
+    const bool viewAtEnd = document.ViewEnd() == document.SampleCount();
     if (!document.RecordStep(std::move(effect)))
         return false;
     if (step.Rule() == TRestoreRule::Resample)
         document.AfterResample(step);
+    if (step.Rule() == TRestoreRule::Resize)
+        document.AfterResize(step, viewAtEnd);
     return true;
 }
 

@@ -45,7 +45,8 @@ std::vector<int8_t> EqualizerBins(const std::vector<int>& positions, int32_t sam
         const int64_t gapEnd = lastBand ? count : bands[i + 1].first;
         const int next = lastBand ? band.value : bands[i + 1].value;
         for (int64_t bin = band.last + 1; bin < gapEnd; ++bin)
-            set(bin, band.value + double(next - band.value) * double(bin - band.last) / double(gapEnd - band.last));
+            set(bin, band.value +
+                         double(next - band.value) * double(bin - band.last) / double(gapEnd - band.last));
     }
     return bins;
 }

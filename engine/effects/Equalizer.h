@@ -26,8 +26,8 @@ public:
 protected:
     int64_t Lag() const override { return Points() / 8; }
     void ProcessBlock(int16_t* samples, int64_t frames, int channels) override {
-        Dsp.Equalizer.Process(BlockBytes(samples), BlockSize(frames, channels), 16, static_cast<uint8_t>(channels),
-                              false);
+        Dsp.Equalizer.Process(BlockBytes(samples), BlockSize(frames, channels), 16,
+                              static_cast<uint8_t>(channels), false);
     }
     void ClearRunningState() override { Dsp.Equalizer.ClearState(); }
 

@@ -8,8 +8,8 @@
 namespace tq {
 
 TLengthEffect::TLengthEffect(const TDocumentState& document, const char* caption, Tdsp& dsp)
-    : TRangeEffect(document, caption), Dsp(dsp),
-      savedView_{document.ViewStart(), document.ViewEnd(), document.ZoomLevel()} {}
+    : TRangeEffect(document, caption),
+      Dsp(dsp), savedView_{document.ViewStart(), document.ViewEnd(), document.ZoomLevel()} {}
 
 int32_t TLengthEffect::ReadNextBlock(TStream& store) {
     const int f = FrameBytes(Data);

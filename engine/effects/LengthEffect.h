@@ -51,7 +51,8 @@ private:
     // Reads the next block of the range (the remainder at its end) into buffer_ and
     // returns its size in bytes.
     int32_t ReadNextBlock(TStream& store);
-    int64_t WriteResult(THandleStream& before, THandleStream& result, TBlockProgress& progress, TStream& store);
+    int64_t WriteResult(THandleStream& before, THandleStream& result, TBlockProgress& progress,
+                        TStream& store);
     std::filesystem::path ResultFileName() const { return UndoFile(UndoBase, "R"); }
 
     TSavedView savedView_;

@@ -8,7 +8,8 @@ namespace tq {
 // bits and the channel count of the blocks it receives, afresh for every run.
 class TMediaObjectEffect : public TProcessorEffect {
 protected:
-    TMediaObjectEffect(const TDocumentState& document, const char* caption, Tdsp& dsp, TDCDMOBaseFilter& filter)
+    TMediaObjectEffect(const TDocumentState& document, const char* caption, Tdsp& dsp,
+                       TDCDMOBaseFilter& filter)
         : TProcessorEffect(document, caption, dsp), filter_(filter) {
         ClearRunningState();
     }

@@ -18,7 +18,9 @@ protected:
     int32_t SampleRate() const { return Data.SampleRate; }
     uint8_t BlockChannels() const { return static_cast<uint8_t>(ChannelRule.ProcessedChannels()); }
     static uint8_t* BlockBytes(int16_t* samples) { return reinterpret_cast<uint8_t*>(samples); }
-    static int32_t BlockSize(int64_t frames, int channels) { return static_cast<int32_t>(frames * channels * 2); }
+    static int32_t BlockSize(int64_t frames, int channels) {
+        return static_cast<int32_t>(frames * channels * 2);
+    }
 
     Tdsp& Dsp;
 };

@@ -16,8 +16,8 @@ public:
 
 protected:
     void ProcessBlock(int16_t* samples, int64_t frames, int channels) override {
-        Dsp.Sound3D.Process(BlockBytes(samples), BlockSize(frames, channels), 16, static_cast<uint8_t>(channels),
-                            false);
+        Dsp.Sound3D.Process(BlockBytes(samples), BlockSize(frames, channels), 16,
+                            static_cast<uint8_t>(channels), false);
     }
 };
 

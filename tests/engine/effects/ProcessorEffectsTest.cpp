@@ -1,14 +1,14 @@
 #include "EffectFixture.h"
-
 #include "engine/effects/EffectPreview.h"
 #include "engine/effects/Equalizer.h"
+#include "engine/effects/Freeverb.h"
 #include "tests/engine/dsp/DspTestSignals.h"
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 
@@ -22,8 +22,12 @@ constexpr int32_t kRate = 44100;
 // as the effect prepares its own: the reference the effects are held against.
 using TReference = std::function<void(Tdsp& dsp, std::vector<int16_t>& block, int channels, bool first)>;
 
-uint8_t* BytesOf(std::vector<int16_t>& block) { return reinterpret_cast<uint8_t*>(block.data()); }
-int32_t SizeOf(const std::vector<int16_t>& block) { return static_cast<int32_t>(block.size() * 2); }
+uint8_t* BytesOf(std::vector<int16_t>& block) {
+    return reinterpret_cast<uint8_t*>(block.data());
+}
+int32_t SizeOf(const std::vector<int16_t>& block) {
+    return static_cast<int32_t>(block.size() * 2);
+}
 
 struct TReferenceCase {
     const char* cliName;
@@ -65,22 +69,64 @@ template <class P> TReference MediaObject(P Tdsp::*member, std::function<void(P&
     };
 }
 
+// The reverb module alone, fed floats of the integer values and read back rounded and
+// clipped; its random feedbacks drawn from the effect's seed.
+TReference Freeverb(std::array<float, 6> parameters) {
+    auto holder = std::make_shared<std::unique_ptr<TfReeverbVST>>();
+    return [holder, parameters](Tdsp&, std::vector<int16_t>& block, int channels, bool first) {
+        if (first)
+            *holder = std::make_unique<TfReeverbVST>();
+        TfReeverbVST* module = holder->get();
+        if (first) {
+            module->SetRandomSource([engine = std::mt19937(TFreeverb::kFeedbackSeed),
+                                     distribution = std::uniform_real_distribution<float>(
+                                         0.0f, 1.0f)]() mutable { return distribution(engine); });
+            module->SetSampleRate(kRate);
+            const int indices[] = {0, 1, 2, 3, 5, 6};
+            for (size_t i = 0; i < parameters.size(); ++i)
+                module->SetParameter(indices[i], parameters[i]);
+        }
+        const size_t frames = block.size() / size_t(channels);
+        std::vector<float> in[2] = {std::vector<float>(frames, 0.0f), std::vector<float>(frames, 0.0f)};
+        std::vector<float> out[2] = {std::vector<float>(frames), std::vector<float>(frames)};
+        for (size_t i = 0; i < frames; ++i)
+            for (int c = 0; c < channels; ++c)
+                in[c][i] = block[i * size_t(channels) + size_t(c)];
+        const float* const inputs[2] = {in[0].data(), in[1].data()};
+        float* const outputs[2] = {out[0].data(), out[1].data()};
+        module->ProcessReplacing(inputs, outputs, int32_t(frames));
+        for (size_t i = 0; i < frames; ++i)
+            for (int c = 0; c < channels; ++c)
+                block[i * size_t(channels) + size_t(c)] =
+                    static_cast<int16_t>(std::clamp<long>(std::lround(out[c][i]), -32767, 32767));
+    };
+}
+
 std::vector<TReferenceCase> ReferenceCases() {
     return {
-        {"compressor", {20, 300, -1500, 400, 30}, RateProcessor<TDCCompressor>(&Tdsp::Compressor, [](auto& p) {
-             p.SetAttackTime(0.02f);
-             p.SetDecayTime(0.3f);
-             p.SetThresholdDB(-15);
-             p.SetRatio(4);
-             p.SetGainDB(3);
-         })},
-        {"dynamicamplify", {8000, 500, 10}, RateProcessor<TDCDynamicAmplify>(&Tdsp::DynamicAmplify, [](auto& p) {
-             p.SetMaxAmplification(8000);
-             p.SetAttackTime(500);
-             p.SetReleaseTime(10);
-         })},
-        {"truebass", {2000}, RateProcessor<TDCTrueBass>(&Tdsp::TrueBass, [](auto& p) { p.SetVolume(0, 2000); })},
-        {"equalizer", {0, 0, 0, 0, 0, 0, -100, -100, -100, -100},
+        {"compressor",
+         {20, 300, -1500, 400, 30},
+         RateProcessor<TDCCompressor>(&Tdsp::Compressor,
+                                      [](auto& p) {
+                                          p.SetAttackTime(0.02f);
+                                          p.SetDecayTime(0.3f);
+                                          p.SetThresholdDB(-15);
+                                          p.SetRatio(4);
+                                          p.SetGainDB(3);
+                                      })},
+        {"dynamicamplify",
+         {8000, 500, 10},
+         RateProcessor<TDCDynamicAmplify>(&Tdsp::DynamicAmplify,
+                                          [](auto& p) {
+                                              p.SetMaxAmplification(8000);
+                                              p.SetAttackTime(500);
+                                              p.SetReleaseTime(10);
+                                          })},
+        {"truebass",
+         {2000},
+         RateProcessor<TDCTrueBass>(&Tdsp::TrueBass, [](auto& p) { p.SetVolume(0, 2000); })},
+        {"equalizer",
+         {0, 0, 0, 0, 0, 0, -100, -100, -100, -100},
          [](Tdsp& dsp, std::vector<int16_t>& block, int channels, bool first) {
              if (first) {
                  const auto bins = EqualizerBins({0, 0, 0, 0, 0, 0, -100, -100, -100, -100}, kRate, 8192);
@@ -90,13 +136,19 @@ std::vector<TReferenceCase> ReferenceCases() {
              dsp.Equalizer.Process(BytesOf(block), SizeOf(block), 16, uint8_t(channels), false);
          },
          1024},
-        {"pitchscale", {1500}, RateProcessor<TDCPitchScale>(&Tdsp::PitchScale, [](auto& p) {
-             p.SetOversampling(0, 8);
-             p.SetPitch(0, 1500);
-         }), 2048},
+        {"pitchscale",
+         {1500},
+         RateProcessor<TDCPitchScale>(&Tdsp::PitchScale,
+                                      [](auto& p) {
+                                          p.SetOversampling(0, 8);
+                                          p.SetPitch(0, 1500);
+                                      }),
+         2048},
+        {"freeverb", {60, 30, 80, 70, 4, 40}, Freeverb({60, 30, 80, 0.7f, 0.205f, 40})},
         {"echo", {500, 5000}, Echo(500, 5000)},
         {"echo", {0, 5000}, Echo(0, 5000)},
-        {"flanger", {2000, 10, 1},
+        {"flanger",
+         {2000, 10, 1},
          [](Tdsp& dsp, std::vector<int16_t>& block, int channels, bool first) {
              if (first) {
                  dsp.Flanger.SetFrequency(0, 2.0f);
@@ -106,45 +158,68 @@ std::vector<TReferenceCase> ReferenceCases() {
              }
              dsp.Flanger.Process(BytesOf(block), SizeOf(block), 16, false);
          }},
-        {"phaser", {128, 200, 4, 40, 90, 200}, RateProcessor<TDCPhaser>(&Tdsp::Phaser, [](auto& p) {
-             p.SetDryWet(0, 128);
-             p.SetDepth(0, 200);
-             p.SetStages(0, 4);
-             p.SetFeedback(0, 40);
-             p.SetStartPhase(0, 90.0f);
-             p.SetFrequency(0, 2.0f);
-         })},
-        {"chorus", {500, 300, 100, 250, 3, 15, 0}, MediaObject<TDCDMOChorus>(&Tdsp::Chorus, [](auto& p) {
-             p.SetWetDryMix(50);
-             p.SetDepth(30);
-             p.SetDelay(10);
-             p.SetFeedback(25);
-             p.SetPhase(3);
-             p.SetFrequency(1.5f);
-             p.SetWaveform(0);
-         })},
-        {"gargle", {20, 1}, MediaObject<TDCDMOGargle>(&Tdsp::Gargle, [](auto& p) {
-             p.SetRateHz(20);
-             p.SetWaveShape(1);
-         })},
-        {"reverb", {-3, -6, 1500, 300}, MediaObject<TDCDMOWavesReverb>(&Tdsp::WavesReverb, [](auto& p) {
-             p.SetInGain(-3);
-             p.SetReverbMix(-6);
-             p.SetReverbTime(1500);
-             p.SetHighFreqRTRatio(0.3f);
-         })},
-        {"highpass", {11025}, RateProcessor<TDCHighpass>(&Tdsp::Highpass, [](auto& p) { p.SetCutoff(0, 5000); })},
-        {"lowpass", {11025}, RateProcessor<TDCLowpass>(&Tdsp::Lowpass, [](auto& p) { p.SetCutoff(0, 5000); })},
+        {"phaser",
+         {128, 200, 4, 40, 90, 200},
+         RateProcessor<TDCPhaser>(&Tdsp::Phaser,
+                                  [](auto& p) {
+                                      p.SetDryWet(0, 128);
+                                      p.SetDepth(0, 200);
+                                      p.SetStages(0, 4);
+                                      p.SetFeedback(0, 40);
+                                      p.SetStartPhase(0, 90.0f);
+                                      p.SetFrequency(0, 2.0f);
+                                  })},
+        {"chorus",
+         {500, 300, 100, 250, 3, 15, 0},
+         MediaObject<TDCDMOChorus>(&Tdsp::Chorus,
+                                   [](auto& p) {
+                                       p.SetWetDryMix(50);
+                                       p.SetDepth(30);
+                                       p.SetDelay(10);
+                                       p.SetFeedback(25);
+                                       p.SetPhase(3);
+                                       p.SetFrequency(1.5f);
+                                       p.SetWaveform(0);
+                                   })},
+        {"gargle",
+         {20, 1},
+         MediaObject<TDCDMOGargle>(&Tdsp::Gargle,
+                                   [](auto& p) {
+                                       p.SetRateHz(20);
+                                       p.SetWaveShape(1);
+                                   })},
+        {"reverb",
+         {-3, -6, 1500, 300},
+         MediaObject<TDCDMOWavesReverb>(&Tdsp::WavesReverb,
+                                        [](auto& p) {
+                                            p.SetInGain(-3);
+                                            p.SetReverbMix(-6);
+                                            p.SetReverbTime(1500);
+                                            p.SetHighFreqRTRatio(0.3f);
+                                        })},
+        {"highpass",
+         {11025},
+         RateProcessor<TDCHighpass>(&Tdsp::Highpass, [](auto& p) { p.SetCutoff(0, 5000); })},
+        {"lowpass",
+         {11025},
+         RateProcessor<TDCLowpass>(&Tdsp::Lowpass, [](auto& p) { p.SetCutoff(0, 5000); })},
         {"notch", {441}, RateProcessor<TDCNotch>(&Tdsp::Notch, [](auto& p) { p.SetCutoff(0, 200); })},
-        {"bandpass", {300, 3000}, RateProcessor<TDCBandpass>(&Tdsp::Bandpass, [](auto& p) {
-             p.SetCutoffLow(0, 300);
-             p.SetCutoffHigh(0, 3000);
-         })},
-        {"bandpass", {3000, 300}, RateProcessor<TDCBandpass>(&Tdsp::Bandpass, [](auto& p) {
-             p.SetCutoffLow(0, 300);
-             p.SetCutoffHigh(0, 300);
-         })},
-        {"bandstop", {441, 4410},
+        {"bandpass",
+         {300, 3000},
+         RateProcessor<TDCBandpass>(&Tdsp::Bandpass,
+                                    [](auto& p) {
+                                        p.SetCutoffLow(0, 300);
+                                        p.SetCutoffHigh(0, 3000);
+                                    })},
+        {"bandpass",
+         {3000, 300},
+         RateProcessor<TDCBandpass>(&Tdsp::Bandpass,
+                                    [](auto& p) {
+                                        p.SetCutoffLow(0, 300);
+                                        p.SetCutoffHigh(0, 300);
+                                    })},
+        {"bandstop",
+         {441, 4410},
          [](Tdsp& dsp, std::vector<int16_t>& block, int channels, bool first) {
              if (first) {
                  dsp.Lowpass.SetCutoff(0, 200);
@@ -170,8 +245,8 @@ std::string CaseText(const TReferenceCase& c) {
 // through the reference, put back into a copy of the document's values. A lagging
 // processor is fed whole blocks on past the range (silence past the document's end)
 // and its output is taken from the lag on.
-std::vector<int16_t> Expected(const std::vector<int16_t>& values, int documentChannels, int64_t start, int64_t end,
-                              uint8_t channel, const TReferenceCase& c) {
+std::vector<int16_t> Expected(const std::vector<int16_t>& values, int documentChannels, int64_t start,
+                              int64_t end, uint8_t channel, const TReferenceCase& c) {
     const bool single = documentChannels == 2 && channel != kChannelBoth;
     const int channels = single ? 1 : documentChannels;
     const int offset = channel == kChannelRight ? 1 : 0;
@@ -279,7 +354,8 @@ TEST(ProcessorEffects, Sound3DChangesOnlyBothChannelsOfAStereoRange) {
         uint8_t channel;
         bool changes;
     };
-    for (const Case c : {Case{true, kChannelBoth, true}, Case{true, kChannelLeft, false}, Case{false, kChannelBoth, false}}) {
+    for (const Case c : {Case{true, kChannelBoth, true}, Case{true, kChannelLeft, false},
+                         Case{false, kChannelBoth, false}}) {
         SCOPED_TRACE(std::to_string(c.stereo) + " " + std::to_string(c.channel));
         const int channels = c.stereo ? 2 : 1;
         TEffectDocument document(kBlock + 10, c.stereo);
@@ -301,8 +377,8 @@ TEST(ProcessorEffects, Sound3DChangesOnlyBothChannelsOfAStereoRange) {
 }
 
 // The frame shift at which the result best matches the original, searched within ±range.
-int64_t BestShift(const std::vector<int16_t>& original, const std::vector<int16_t>& result, int64_t from, int64_t to,
-                  int64_t range) {
+int64_t BestShift(const std::vector<int16_t>& original, const std::vector<int16_t>& result, int64_t from,
+                  int64_t to, int64_t range) {
     int64_t best = 0;
     double bestSum = -1e300;
     for (int64_t shift = -range; shift <= range; ++shift) {
@@ -337,7 +413,8 @@ TEST(ProcessorEffects, NeutralEqualizerAndPitchScaleKeepTheSelectionInPlace) {
         EXPECT_EQ(BestShift(before, after, kBlock + 2500, 3 * kBlock - 2500, 2400), 0);
         int16_t tailPeak = 0;
         for (int64_t i = 3 * kBlock - 200; i < 3 * kBlock; ++i)
-            tailPeak = std::max<int16_t>(tailPeak, static_cast<int16_t>(std::abs(after[static_cast<size_t>(i)])));
+            tailPeak =
+                std::max<int16_t>(tailPeak, static_cast<int16_t>(std::abs(after[static_cast<size_t>(i)])));
         EXPECT_GT(tailPeak, 4000);
     }
 }
@@ -350,7 +427,7 @@ TEST(ProcessorEffects, EqualizerBandsSpreadOverTheBins) {
     const auto bins = EqualizerBins(positions, 44100, 8192);
     ASSERT_EQ(bins.size(), 4096u);
     EXPECT_EQ(bins[0], 10);
-    EXPECT_EQ(bins[84], 50);   // 450 Hz: centre bin 84, 76..91
+    EXPECT_EQ(bins[84], 50);    // 450 Hz: centre bin 84, 76..91
     EXPECT_EQ(bins[2786], 100); // 15 kHz: centre bin 2786
     EXPECT_EQ(bins[4095], 100);
     EXPECT_TRUE(bins[120] > 50 && bins[120] < 60); // between 450 and 900 Hz (bins 91 and 150)
@@ -398,8 +475,10 @@ TEST(LengthEffects, TempoGivesTheWholeRangeAtItsNewLength) {
     };
     constexpr int64_t kFrames = 4 * kBlock;
     const Case cases[] = {
-        {false, 100, 3 * kBlock + 77, 1500, kChannelBoth}, {true, 0, 20000, 800, kChannelBoth},
-        {false, 500, 1500, 1000, kChannelBoth},            {true, 2000, 4000, 2000, kChannelRight},
+        {false, 100, 3 * kBlock + 77, 1500, kChannelBoth},
+        {true, 0, 20000, 800, kChannelBoth},
+        {false, 500, 1500, 1000, kChannelBoth},
+        {true, 2000, 4000, 2000, kChannelRight},
         {false, 10, 10 + 3000, 500, kChannelBoth},
     };
     for (const Case& c : cases) {
@@ -418,7 +497,8 @@ TEST(LengthEffects, TempoGivesTheWholeRangeAtItsNewLength) {
         alone.SetEnabled(true);
         alone.Init(kRate, 16, uint8_t(channels));
         alone.SetTempo(c.tempo);
-        const std::vector<int16_t> range(before.begin() + c.start * channels, before.begin() + c.end * channels);
+        const std::vector<int16_t> range(before.begin() + c.start * channels,
+                                         before.begin() + c.end * channels);
         std::vector<int16_t> expected(before.begin(), before.begin() + c.start * channels);
         const auto changed = LengthReference(alone, range, channels, newLength);
         expected.insert(expected.end(), changed.begin(), changed.end());
@@ -436,6 +516,24 @@ TEST(LengthEffects, TempoGivesTheWholeRangeAtItsNewLength) {
     }
 }
 
+// After the first run, as after a redo, the selection spans the result and the cursor
+// stands at its end; undo gives the old selection back.
+TEST(LengthEffects, TheSelectionSpansTheResultAfterApplyAndRedo) {
+    TEffectDocument document(4 * kBlock, false);
+    document.Select(1000, 9000);
+    ASSERT_TRUE(document.Run("tempo", {2000}));
+    const auto check = [&](int64_t end) {
+        EXPECT_EQ(document.State().Selection().Start, 1000);
+        EXPECT_EQ(document.State().Selection().End, end);
+        EXPECT_EQ(document.State().Cursor(), end);
+    };
+    check(5000);
+    ASSERT_TRUE(document.State().Undo());
+    EXPECT_EQ(document.State().Selection().End, 9000);
+    ASSERT_TRUE(document.State().Redo());
+    check(5000);
+}
+
 TEST(LengthEffects, PitchShiftGivesWhatItsProcessorGivesOnTheSameBlocks) {
     constexpr int64_t kFrames = 3 * kBlock;
     for (const int pitch : {700, 1500}) {
@@ -449,8 +547,8 @@ TEST(LengthEffects, PitchShiftGivesWhatItsProcessorGivesOnTheSameBlocks) {
         alone.SetEnabled(true);
         alone.SetPitch(static_cast<uint32_t>(pitch));
         std::vector<int16_t> expected(before.begin(), before.begin() + 600);
-        const auto changed =
-            LengthReference(alone, {before.begin() + 600, before.begin() + (2 * kBlock + 900) * 2}, 2, std::nullopt);
+        const auto changed = LengthReference(
+            alone, {before.begin() + 600, before.begin() + (2 * kBlock + 900) * 2}, 2, std::nullopt);
         expected.insert(expected.end(), changed.begin(), changed.end());
         expected.insert(expected.end(), before.begin() + (2 * kBlock + 900) * 2, before.end());
         EXPECT_EQ(document.Values(), expected);
