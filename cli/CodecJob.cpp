@@ -19,6 +19,13 @@ void OnInterrupt(int) { interrupted = 1; }
 // Signals that end a job the way Ctrl+C does.
 constexpr int kCancelSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
+std::string FormatNames() {
+    std::string names;
+    for (const auto& format : WritableFormats())
+        names += (names.empty() ? "" : ", ") + format.Name;
+    return names;
+}
+
 // The editor's temp folder, made if need be, without what killed jobs left in it.
 std::filesystem::path PreparedTempFolder() {
     const TFolders folders = LocateFolders();
@@ -30,6 +37,21 @@ std::filesystem::path PreparedTempFolder() {
 } // namespace
 
 void PrintError(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
+
+bool TakeFormatOption(const std::vector<std::string>& args, size_t& i, const TWritableFormat*& chosen) {
+    if (i + 1 == args.size() || !(chosen = FindWritableFormat(args[++i]))) {
+        PrintError("--format takes one of: " + FormatNames());
+        return false;
+    }
+    return true;
+}
+
+bool CanEncode(const std::filesystem::path& fileName) {
+    if (FindFileFormat(fileName))
+        return true;
+    PrintError("No encoder for the file \"" + fileName.string() + "\"");
+    return false;
+}
 
 TTextProgress::TTextProgress() : terminal_(::isatty(STDERR_FILENO) != 0) {
     interrupted = 0;
@@ -80,7 +102,7 @@ bool TCodecJob::CanDecode(const std::filesystem::path& fileName) const {
     return true;
 }
 
-int TCodecJob::FailureCode() const { return progress_.Cancelled() ? kExitCancelled : kExitFailed; }
+int TCodecJob::FailureCode() const { return Cancelled() ? kExitCancelled : kExitFailed; }
 
 int TCodecJob::Open(Tcodec& codec, const std::filesystem::path& fileName, TtqAudiodata& data) {
     if (!CanDecode(fileName))
@@ -96,6 +118,24 @@ int TCodecJob::Probe(Tcodec& codec, const std::filesystem::path& fileName, int64
     codec.FileName = fileName;
     frames = codec.ProbeFile(progress_);
     return frames >= 0 ? kExitOk : FailureCode();
+}
+
+int TCodecJob::Save(Tcodec& codec, TtqAudiodata& data, const TWritableFormat* chosen,
+                    const std::filesystem::path& fileName) {
+    if (chosen) {
+        const auto format = chosen->Build(Channels(data), static_cast<uint32_t>(data.SampleRate));
+        if (!format) {
+            PrintError("The format " + chosen->Name + " cannot take " + std::to_string(Channels(data)) +
+                       " channel(s) at " + std::to_string(data.SampleRate) + " Hz");
+            return kExitFailed;
+        }
+        codec.ChooseWaveFormat(*format);
+    }
+    codec.FileName = fileName;
+    codec.CodecType = FindFileFormat(fileName)->Type;
+    if (codec.SaveFile(data, progress_))
+        return kExitOk;
+    return FailureCode();
 }
 
 } // namespace tq::cli

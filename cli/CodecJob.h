@@ -1,12 +1,15 @@
 #pragma once
 
+#include "cli/Commands.h"
 #include "engine/codec/Codec.h"
+#include "engine/codec/FormatChooser.h"
 #include "engine/shell/JobFolder.h"
 #include "engine/shell/ProgressSink.h"
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tq::cli {
 
@@ -32,12 +35,16 @@ public:
     TCodecJob();
 
     TTextProgress& Progress() { return progress_; }
+    bool Cancelled() const { return progress_.Cancelled(); }
     // Opens fileName into codec; returns an exit code (0 when data holds a store).
     int Open(Tcodec& codec, const std::filesystem::path& fileName, TtqAudiodata& data);
     // Reads what codec makes of fileName without a store (Tcodec::ProbeFile); returns an
     // exit code, and frames when it is 0.
     int Probe(Tcodec& codec, const std::filesystem::path& fileName, int64_t& frames);
     std::unique_ptr<Tcodec> MakeCodec();
+    // Saves data as fileName through the editor's save path, in chosen (nothing: the
+    // format it was opened in); returns an exit code.
+    int Save(Tcodec& codec, TtqAudiodata& data, const TWritableFormat* chosen, const std::filesystem::path& fileName);
 
 private:
     // Prints why fileName cannot be opened; false then.
@@ -49,6 +56,10 @@ private:
     TJobFolder job_;
 };
 
-void PrintError(const std::string& message);
+// "--format NAME" with args[i] the option: sets chosen and moves i onto NAME; prints the
+// formats and returns false when NAME is missing or unknown.
+bool TakeFormatOption(const std::vector<std::string>& args, size_t& i, const TWritableFormat*& chosen);
+// Prints the refusal and returns false when no encoder writes fileName.
+bool CanEncode(const std::filesystem::path& fileName);
 
 } // namespace tq::cli

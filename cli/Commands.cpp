@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/ApplyCommand.h"
 #include "cli/ConvertCommand.h"
 #include "cli/InfoCommand.h"
 #include "cli/VstInfoCommand.h"
@@ -9,6 +10,8 @@ const std::vector<TCommand>& Commands() {
     static const std::vector<TCommand> commands = {
         {"info", "FILE", RunInfo},
         {"convert", "IN OUT [--format NAME]", RunConvert},
+        {"apply", "IN OUT EFFECT [NAME=VALUE ...]... [--start S] [--end S] [--channel left|right] [--format NAME] | --list",
+         RunApply},
         {"vst-info", "PLUGIN.so", RunVstInfo},
     };
     return commands;

@@ -16,6 +16,9 @@ struct TCommand {
     int (*Run)(const std::vector<std::string>& args);
 };
 
+// Prints a message on stderr, a line of its own.
+void PrintError(const std::string& message);
+
 // The explicit list of commands; a new command is one file and one row here.
 const std::vector<TCommand>& Commands();
 

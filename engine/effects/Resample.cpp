@@ -46,7 +46,9 @@ void TResample::Resample(const TtqAudiodata& data, TStream& result) {
     const int channels = Channels(data);
     const int f = FrameBytes(data);
     soxr_error_t error = nullptr;
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+    soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+    // Dither would be seeded differently on every run: the same input must give the same bytes.
+    io.flags |= SOXR_NO_DITHER;
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     std::unique_ptr<soxr, TSoxrDeleter> resampler(
         soxr_create(oldRate_, newRate_, static_cast<unsigned>(channels), &error, &io, &quality, nullptr));

@@ -1,3 +1,4 @@
+#include "cli/CliRun.h"
 #include "engine/codec/RiffStreams.h"
 #include "engine/document/Stream.h"
 #include "support/TempDir.h"
@@ -13,77 +14,6 @@
 
 namespace tq::test {
 namespace {
-
-struct TResult {
-    int Status = -1;
-    std::string Output;
-};
-
-// Runs the tool with its settings (and temp folder) under home; stderr joins stdout.
-// before runs first in the same shell (a ulimit, say).
-TResult RunCli(const std::filesystem::path& home, const std::string& arguments, const std::string& before = "") {
-    const std::string command =
-        before + "XDG_CONFIG_HOME='" + home.string() + "' '" TQ_CLI_PATH "' " + arguments + " 2>&1";
-    TResult result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.Output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::string Q(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
-
-// Store files in the temp folder and in the jobs' folders inside it.
-int StoreFiles(const std::filesystem::path& folder) {
-    int count = 0;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
-        count += entry.path().extension() == ".wfc";
-    return count;
-}
-
-// Hidden files: pending outputs.
-int HiddenFiles(const std::filesystem::path& folder) {
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        count += entry.path().filename().string().rfind(".", 0) == 0;
-    return count;
-}
-
-// Waits (up to ten seconds) until found says yes.
-template <typename TFound> bool WaitFor(TFound found) {
-    for (int wait = 0; wait < 10000; ++wait) {
-        if (found())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
-
-pid_t StartCli(const std::filesystem::path& home, const std::vector<std::string>& arguments) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-        std::vector<char*> argv{const_cast<char*>(TQ_CLI_PATH)};
-        for (const auto& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::execv(TQ_CLI_PATH, argv.data());
-        ::_exit(127);
-    }
-    return child;
-}
-
-// The exit code, or -signal when a signal ended the process.
-int WaitExit(pid_t child) {
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-}
 
 class Cli : public ::testing::Test {
 protected:
