@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,7 +59,37 @@ void SyncFolder(const std::filesystem::path& folder, const std::filesystem::path
         Raise("Cannot write file \"%s\". %s", target, error);
 }
 
+std::string RandomSuffix() {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static thread_local std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof(kLetters) - 2);
+    std::string suffix(6, ' ');
+    for (char& letter : suffix)
+        letter = kLetters[pick(generator)];
+    return suffix;
+}
+
 } // namespace
+
+// The file is noted in the job folder before it exists, so that a job killed at any
+// moment leaves nothing its successor cannot find; a name taken already gives way.
+std::filesystem::path TPendingFile::CreateNoted(const std::filesystem::path& prefix) {
+    for (;;) {
+        const std::filesystem::path candidate = prefix.string() + RandomSuffix();
+        if (job_)
+            job_->RecordPartial(candidate);
+        const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int error = fd < 0 ? errno : 0;
+        if (fd >= 0) {
+            ::close(fd);
+            return candidate;
+        }
+        if (job_)
+            job_->ForgetPartial(candidate);
+        if (error != EEXIST)
+            Raise("Cannot create file \"%s\". %s", target_, error);
+    }
+}
 
 // The pending file's stream: its read and write errors name the target.
 class TPendingFile::TNamedStream final : public THandleStream {
@@ -73,14 +104,7 @@ private:
 
 TPendingFile::TPendingFile(const std::filesystem::path& target, TJobFolder* job)
     : target_(target), destination_(FollowLinks(target)), mode_(ModeFor(destination_)), job_(job) {
-    std::string pattern = (FolderOf(destination_) / ("." + destination_.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        Raise("Cannot create file \"%s\". %s", target, errno);
-    ::close(fd);
-    path_ = pattern;
-    if (job_)
-        job_->RecordPartial(path_);
+    path_ = CreateNoted(FolderOf(destination_) / ("." + destination_.filename().string() + "."));
     // The permissions come last: a read-only target must not make the new file unwritable.
     try {
         stream_ = std::make_unique<TNamedStream>(path_, target_);

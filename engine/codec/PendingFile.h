@@ -32,6 +32,7 @@ public:
 
 private:
     class TNamedStream;
+    std::filesystem::path CreateNoted(const std::filesystem::path& prefix);
     void Discard();
 
     std::filesystem::path target_;
