@@ -1,0 +1,74 @@
+#include "engine/effects/EffectPreview.h"
+
+#include "engine/document/TqStreams.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace tq {
+
+int64_t TEffectPreview::ReadFrames(TStream& store, int64_t from, int64_t frames, std::vector<int16_t>& block) const {
+    const int f = FrameSize();
+    block.resize(static_cast<size_t>(frames * f / 2));
+    const int64_t available = std::clamp<int64_t>(store.Size() / f - from, 0, frames);
+    if (available > 0) {
+        store.Seek(from * f, TSeekOrigin::Begin);
+        store.ReadBuffer(block.data(), available * f);
+    }
+    std::fill(block.begin() + available * f / 2, block.end(), int16_t{0});
+    return available;
+}
+
+void TEffectPreview::ProcessFrames(int16_t* samples, int64_t frames) {
+    ChannelRule.Process(samples, frames,
+                        [this](int16_t* values, int64_t count, int channels) { ProcessBlock(values, count, channels); });
+}
+
+void TEffectPreview::Apply(const TtqAudiodata& data) {
+    ClearRunningState();
+    const int f = FrameSize();
+    TBlockProgress progress(Progress, (WorkEnd() - WorkStart()) / kEffectBlockFrames, 127);
+    ReserveUndoFiles({"", "R"});
+    {
+        THandleStream before(UndoFileName, fmCreate);
+        THandleStream result(ResultFileName(), fmCreate);
+        std::vector<int16_t> block;
+        for (int64_t position = WorkStart(); position < WorkEnd(); position += kEffectBlockFrames) {
+            const int64_t frames = std::min(kEffectBlockFrames, WorkEnd() - position);
+            if (frames == kEffectBlockFrames && position + frames < WorkEnd())
+                progress.Step();
+            ReadFrames(*data.Store, position, frames, block);
+            before.Write(block.data(), frames * f);
+            ProcessFrames(block.data(), frames);
+            result.Write(block.data(), frames * f);
+        }
+    }
+    WithRollback([&] { CopyFileOver(*data.Store, ResultFileName(), WorkStart() * f); },
+                 [&] { CopyFileOver(*data.Store, UndoFileName, WorkStart() * f); });
+    Done();
+}
+
+void TEffectPreview::Restore(const TtqAudiodata& data, const std::filesystem::path& file) {
+    CopyFileOver(*data.Store, file, WorkStart() * FrameSize());
+    Done();
+}
+
+void TEffectPreview::BeginPreview() {
+    ClearRunningState();
+    previewPosition_ = WorkStart();
+    previewStarted_ = false;
+}
+
+bool TEffectPreview::NextPreviewBlock(std::vector<int16_t>& block) {
+    if (previewStarted_) {
+        if (previewPosition_ + 2 * kEffectBlockFrames > WorkEnd())
+            return false;
+        previewPosition_ += kEffectBlockFrames;
+    }
+    previewStarted_ = true;
+    ReadFrames(*Data.Store, previewPosition_, kEffectBlockFrames, block);
+    ProcessFrames(block.data(), kEffectBlockFrames);
+    return true;
+}
+
+} // namespace tq

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/audio/PreviewSource.h"
+#include "engine/effects/RangeEffect.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace tq {
+
+// An effect that keeps the length of its range and can be heard before it is applied.
+// Each kind supplies only the processing of one block. Apply reads the range from the
+// store in 8192-frame blocks, writes the samples before the change to "<base>.wfc" and
+// after it to "<base>R.wfc" and changes the store with one copy at the end; undo and redo
+// copy one of the two files back.
+class TEffectPreview : public TRangeEffect, public TPreviewSource {
+public:
+    static constexpr int64_t kEffectBlockFrames = 8192;
+
+    void Execute(const TtqAudiodata& data) override { Apply(data); }
+    void Undo(const TtqAudiodata& data) override { Restore(data, UndoFileName); }
+    void Redo(const TtqAudiodata& data) override { Restore(data, ResultFileName()); }
+
+    // The preview plays whole 8192-frame blocks from the range start: the first always,
+    // a later one only when it ends within the range. The store is read, never
+    // written; what lies past its end plays as silence.
+    void BeginPreview() override;
+    bool NextPreviewBlock(std::vector<int16_t>& block) override;
+    int PreviewChannels() const override { return ChannelRule.DocumentChannels(); }
+    int PreviewSampleRate() const override { return Data.SampleRate; }
+
+protected:
+    using TRangeEffect::TRangeEffect;
+
+    virtual void Apply(const TtqAudiodata& data);
+    // Changes one block in place: frames frames of channels interleaved values, one
+    // channel when only one channel of a stereo document is processed.
+    virtual void ProcessBlock(int16_t* samples, int64_t frames, int channels) = 0;
+    // Forgets what earlier blocks left in the processing (echo tails, filter memory),
+    // never its settings: every Apply and every preview starts from silence.
+    virtual void ClearRunningState() {}
+
+    // Reads frames frames from frame from into block (resized to hold them); what lies
+    // past the store's end is zero. Returns the frames read.
+    int64_t ReadFrames(TStream& store, int64_t from, int64_t frames, std::vector<int16_t>& block) const;
+    void ProcessFrames(int16_t* samples, int64_t frames);
+    void Restore(const TtqAudiodata& data, const std::filesystem::path& file);
+    std::filesystem::path ResultFileName() const { return UndoFile(UndoBase, "R"); }
+
+private:
+    int64_t previewPosition_ = 0;
+    bool previewStarted_ = false;
+};
+
+} // namespace tq
