@@ -14,6 +14,8 @@
 
 namespace tq {
 class Tcodec;
+class Tdsp;
+class TPreviewPlayer;
 }
 
 class QLabel;
@@ -55,6 +57,9 @@ public:
     QLabel* StatusPanel(int index) const { return statusPanels_.value(index); }
     TIniFile& Settings() { return *ini_; }
     TCopy2cb& Clipboard() { return *clipboard_; }
+    // The processors the effects share and the player their dialogs preview through.
+    Tdsp& Dsp() { return *dsp_; }
+    TPreviewPlayer& PreviewPlayer() { return *previewPlayer_; }
 
     // File commands.
     TfmAudio* NewDocument(int sampleRate, int channels);
@@ -97,6 +102,8 @@ private:
     void ApplyToolbarVisibility();
     void WireCommands();
     void RunCommand(const QString& name);
+    // Runs the effect the command stands for; false when it is no effect command.
+    bool RunEffectCommand(const QString& name);
     // "Tile Horizontally" and "Tile Vertically".
     void Tile(TTileDirection direction);
 
@@ -130,6 +137,8 @@ private:
 
     std::unique_ptr<TIniFile> ini_;
     std::unique_ptr<TCopy2cb> clipboard_;
+    std::unique_ptr<Tdsp> dsp_;
+    std::unique_ptr<TPreviewPlayer> previewPlayer_;
     TFolders folders_;
     QMdiArea* mdi_ = nullptr;
     QMap<QString, QAction*> actions_;

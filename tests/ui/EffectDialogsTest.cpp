@@ -1,0 +1,203 @@
+// The effect dialogs over the effect list: track bars from the descriptors, their
+// settings, Reset, presets, Escape, and the Effects commands that run them.
+#include "engine/audio/PreviewPlayer.h"
+#include "engine/effects/EffectKinds.h"
+#include "engine/effects/Volume.h"
+#include "engine/shell/IniFile.h"
+#include "ui/document/TfmAudio.h"
+#include "ui/effects/LabelledTrackBar.h"
+#include "ui/effects/TfmVolume.h"
+#include "ui/shell/CommandTable.h"
+#include "ui/shell/TfmQuill.h"
+#include "UiFixture.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tq::ui {
+namespace {
+
+const TEffectKind& Kind(const char* cliName) {
+    const TEffectKind* kind = FindEffectKind(cliName);
+    EXPECT_NE(kind, nullptr) << cliName;
+    return *kind;
+}
+
+// A ramp of frames × channels values from -12000 upwards in steps of 7.
+std::vector<int16_t> WriteRamp(TfmAudio& document, int64_t frames, int channels) {
+    std::vector<int16_t> samples(static_cast<size_t>(frames * channels));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(-12000 + 7 * static_cast<int>(i));
+    document.Store()->SetPosition(0);
+    document.Store()->Write(samples.data(), static_cast<int64_t>(samples.size() * 2));
+    document.State().RefreshDataInfo();
+    return samples;
+}
+
+std::vector<int16_t> ReadAll(TfmAudio& document, size_t count) {
+    std::vector<int16_t> samples(count);
+    document.Store()->SetPosition(0);
+    document.Store()->Read(samples.data(), static_cast<int64_t>(count * 2));
+    return samples;
+}
+
+TEST(LabelledTrackBar, TheCaptionShowsThePositionThroughItsDivisor) {
+    test::App();
+    struct TCase {
+        const char* caption;
+        int divisor;
+        int position;
+        const char* expected;
+    };
+    const TCase cases[] = {
+        {"Volume (percentage): <pos>", 1, 150, "Volume (percentage): 150"},
+        {"Delay time: <pos> ms", 10, 205, "Delay time: 20.5 ms"},
+        {"Echo factor: <pos>%", 100, 20, "Echo factor: 0.2%"},
+        {"Threshold: <pos> db", 100, -2000, "Threshold: -20 db"},
+    };
+    for (const TCase& c : cases) {
+        TLabelledTrackBar bar("tbar", c.caption, -10000, 10000, c.divisor);
+        bar.SetPosition(c.position);
+        EXPECT_EQ(bar.Caption(), c.expected);
+    }
+    TLabelledTrackBar feedback("tbFeedback", "Feedback: <pos>", 0, 100);
+    feedback.SetCaptionRule([](int position) { return QString("Feedback: %1%").arg(2 * position - 100); });
+    feedback.SetPosition(30);
+    EXPECT_EQ(feedback.Caption(), "Feedback: -40%");
+}
+
+class EffectDialog : public ::testing::Test {
+protected:
+    EffectDialog() {
+        test::App();
+        document = window.NewDocument(8000, 1);
+        WriteRamp(*document, 1000, 1);
+        effect = CreateEffect(Kind("volume"), document->State(), window.Dsp(), {100});
+    }
+    float Percent() const { return dynamic_cast<TVolume&>(*effect).Percent; }
+
+    test::TTempDir dir;
+    TfmQuill window;
+    TfmAudio* document = nullptr;
+    std::unique_ptr<TRangeEffect> effect;
+};
+
+TEST_F(EffectDialog, PositionsComeFromTheSettingsAndGoToTheEffectAtOnce) {
+    TIniFile ini(dir / "t.ini");
+    {
+        TfmVolume fresh(Kind("volume"), *effect, ini, nullptr);
+        EXPECT_EQ(fresh.objectName(), "fmVolume");
+        EXPECT_EQ(fresh.TrackBar(0)->objectName(), "Vol");
+        EXPECT_EQ(fresh.TrackBar(0)->Position(), 100);
+        EXPECT_EQ(fresh.TrackBar(0)->Caption(), "Volume (percentage): 100");
+        EXPECT_EQ(fresh.pos(), QPoint(300, 200));
+        EXPECT_FALSE(fresh.PreviewButton()->isVisibleTo(&fresh)) << "no player, no preview";
+    }
+    ini.WriteInteger("Volume", "Vol", 250);
+    ini.WriteInteger("Volume", "Top", 120);
+    ini.WriteInteger("Volume", "Left", 140);
+    TfmVolume dialog(Kind("volume"), *effect, ini, nullptr);
+    EXPECT_EQ(dialog.pos(), QPoint(140, 120));
+    EXPECT_EQ(Percent(), 250.0f) << "opening hands the stored value to the effect";
+
+    dialog.TrackBar(0)->Slider()->setValue(60);
+    EXPECT_EQ(Percent(), 60.0f);
+    dialog.Presets()->setCurrentIndex(1);
+    emit dialog.Presets()->activated(1);
+    EXPECT_EQ(dialog.TrackBar(0)->Position(), 400);
+    EXPECT_EQ(Percent(), 400.0f);
+    dialog.ResetButton()->click();
+    EXPECT_EQ(dialog.TrackBar(0)->Position(), 100);
+    EXPECT_EQ(Percent(), 100.0f);
+
+    dialog.TrackBar(0)->SetPosition(35);
+    dialog.move(150, 130);
+    dialog.CancelButton()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(ini.ReadInteger("Volume", "Vol", 0), 35) << "kept whatever the result";
+    EXPECT_EQ(ini.ReadInteger("Volume", "Top", 0), 130);
+    EXPECT_EQ(ini.ReadInteger("Volume", "Left", 0), 150);
+}
+
+TEST_F(EffectDialog, AStoredValueOutsideTheRangeIsClampedToIt) {
+    TIniFile ini(dir / "t.ini");
+    ini.WriteInteger("Volume", "Vol", 9999);
+    TfmEffect dialog(Kind("volume"), *effect, ini, nullptr);
+    EXPECT_EQ(dialog.TrackBar(0)->Position(), 400);
+    EXPECT_EQ(Percent(), 400.0f);
+}
+
+TEST_F(EffectDialog, EscapeWithoutAPreviewCancelsAndWithAModifierDoesNot) {
+    TIniFile ini(dir / "t.ini");
+    TfmEffect dialog(Kind("volume"), *effect, ini, nullptr);
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+// Runs a command of the main window with the user's answer to its dialog.
+void RunCommand(TfmQuill& window, const char* name, test::TAnsweringMachine::TDialogAnswer answer = {}) {
+    if (answer)
+        dynamic_cast<test::TAnsweringMachine&>(Prompts()).DialogAnswers.push_back(answer);
+    window.Action(name)->trigger();
+}
+
+TEST(EffectCommands, OkAppliesTheDialogValuesAndTheEffectUndoesAndRedoes) {
+    test::App();
+    test::TAnsweringMachine user;
+    TfmQuill window;
+    TfmAudio* document = window.NewDocument(8000, 1);
+    const std::vector<int16_t> before = WriteRamp(*document, 3000, 1);
+    window.RefreshCommands();
+    QString title;
+    RunCommand(window, "acVolume", [&title](QDialog& dialog) {
+        title = dialog.windowTitle();
+        auto& volume = dynamic_cast<TfmEffect&>(dialog);
+        volume.TrackBar(0)->SetPosition(50);
+        volume.OkButton()->click();
+        return dialog.result();
+    });
+    EXPECT_EQ(user.Dialogs, QStringList({"fmVolume"}));
+    EXPECT_EQ(title, "Volume - " + document->Caption());
+    std::vector<int16_t> halved(before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        halved[i] = static_cast<int16_t>(std::lrint(before[i] * 0.5f));
+    const std::vector<int16_t> applied = ReadAll(*document, before.size());
+    EXPECT_EQ(applied, halved);
+    ASSERT_TRUE(document->State().Undo());
+    EXPECT_EQ(ReadAll(*document, before.size()), before);
+    ASSERT_TRUE(document->State().Redo());
+    EXPECT_EQ(ReadAll(*document, before.size()), applied);
+}
+
+TEST(EffectCommands, CancelChangesNothingAndCommandsWithoutADialogRunAtOnce) {
+    test::App();
+    test::TAnsweringMachine user;
+    TfmQuill window;
+    TfmAudio* document = window.NewDocument(8000, 1);
+    const std::vector<int16_t> before = WriteRamp(*document, 500, 1);
+    window.RefreshCommands();
+    RunCommand(window, "acVolume"); // the machine cancels
+    EXPECT_EQ(ReadAll(*document, before.size()), before);
+    EXPECT_EQ(document->State().History().HistoryCount(), 1);
+
+    RunCommand(window, "acInvert");
+    std::vector<int16_t> negated(before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        negated[i] = static_cast<int16_t>(-before[i]);
+    EXPECT_EQ(ReadAll(*document, before.size()), negated);
+    EXPECT_EQ(user.Dialogs, QStringList({"fmVolume"}));
+
+    RunCommand(window, "acNoiseRemoval");
+    EXPECT_EQ(user.Messages, QStringList({kUnderConstruction}));
+}
+
+} // namespace
+} // namespace tq::ui

@@ -1,0 +1,37 @@
+#include "ui/effects/EffectDialogs.h"
+
+#include "engine/effects/EffectKinds.h"
+#include "ui/document/TfmAudio.h"
+#include "ui/effects/TfmEffect.h"
+#include "ui/effects/TfmVolume.h"
+#include "ui/shell/Prompts.h"
+
+#include <string_view>
+
+namespace tq::ui {
+
+std::unique_ptr<TfmEffect> MakeEffectDialog(const TEffectKind& kind, TRangeEffect& effect, TIniFile& ini,
+                                            TPreviewPlayer* player, QWidget* parent) {
+    const std::string_view name = kind.ClassName;
+    if (name == "TVolume")
+        return std::make_unique<TfmVolume>(kind, effect, ini, player, parent);
+    return std::make_unique<TfmEffect>(kind, effect, ini, player, parent);
+}
+
+void RunEffectCommand(const TEffectKind& kind, TfmAudio& document, TIniFile& ini, Tdsp& dsp,
+                      TPreviewPlayer* player, QWidget* parent) {
+    TDocumentState& state = document.State();
+    if (const std::string refusal = kind.Refusal(state); !refusal.empty())
+        return Inform(parent, QString::fromStdString(refusal));
+    std::unique_ptr<TRangeEffect> effect = CreateEffect(kind, state, dsp, DefaultPositions(kind));
+    if (!kind.Parameters.empty()) {
+        const std::unique_ptr<TfmEffect> dialog = MakeEffectDialog(kind, *effect, ini, player, parent);
+        dialog->setWindowTitle(QString(kind.DialogPrefix) + document.Caption());
+        if (Prompts().Run(*dialog) != QDialog::Accepted)
+            return;
+    }
+    // The document shows the hourglass while its history runs a step.
+    RunEffect(state, std::move(effect));
+}
+
+} // namespace tq::ui
