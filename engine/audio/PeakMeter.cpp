@@ -41,4 +41,13 @@ float VolumeGain(int hundredthsDb) {
     return hundredthsDb >= 0 ? 1.0f : static_cast<float>(std::pow(10.0, hundredthsDb / 2000.0));
 }
 
+void ApplyGains(int16_t* samples, int64_t frames, int channels, TBalanceGains gains, float volume) {
+    for (int64_t i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c) {
+            int16_t& sample = samples[i * channels + c];
+            const float gain = volume * (c == 0 ? gains.Left : gains.Right);
+            sample = static_cast<int16_t>(std::clamp(sample * gain, -32768.0f, 32767.0f));
+        }
+}
+
 } // namespace tq

@@ -26,4 +26,7 @@ float BalanceForFocus(uint8_t focus);
 // Volume in hundredths of a decibel (0 full, -5000 is -50 dB) as a linear gain.
 float VolumeGain(int hundredthsDb);
 
+// Scales interleaved frames in place by the volume and, in stereo, the balance gains.
+void ApplyGains(int16_t* samples, int64_t frames, int channels, TBalanceGains gains, float volume);
+
 } // namespace tq

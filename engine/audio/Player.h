@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/audio/AudioSystem.h"
-#include "engine/audio/OutputTimeline.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/audio/PeakMeter.h"
 #include "engine/document/Stream.h"
 
@@ -10,18 +9,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <string>
 #include <vector>
 
 namespace tq {
-
-// What the output reports; the window takes these on its own thread.
-enum class TPlayerEventKind { Done, Underrun, Error };
-struct TPlayerEvent {
-    TPlayerEventKind Kind;
-    std::string Text; // the output's message for Error
-};
 
 enum class TPlayerStatus { Idle, Playing, Paused };
 
@@ -44,8 +34,8 @@ public:
     bool HasSource() const { return source_ != nullptr; }
 
     // The sound library's device number (-1: its default device) and the latency.
-    void SetDevice(int device, uint16_t latencyMs);
-    void SetVolume(int hundredthsDb);
+    void SetDevice(int device, uint16_t latencyMs) { output_.SetDevice(device, latencyMs); }
+    void SetVolume(int hundredthsDb) { output_.SetVolume(hundredthsDb); }
     // The channel focus sets the balance (0 left, 1 right, 2 both) and masks the peaks.
     void SetChannelFocus(uint8_t focus);
 
@@ -66,46 +56,30 @@ public:
     int64_t EndFrame() const { return endFrame_; }
     TPeaks Peaks() const;
 
-    std::vector<TPlayerEvent> TakeEvents();
+    std::vector<TPlayerEvent> TakeEvents() { return output_.TakeEvents(); }
     // Called on the audio thread whenever an event is queued, so a window can wake up.
-    void SetWakeup(std::function<void()> wakeup);
+    void SetWakeup(std::function<void()> wakeup) { output_.SetWakeup(std::move(wakeup)); }
 
 private:
-    static int Callback(const void* input, void* output, unsigned long frames, const void* timeInfo,
-                        unsigned long statusFlags, void* self);
-    static void Finished(void* self);
-    int Fill(int16_t* output, int64_t frames, double heardIn);
+    TFilled Fill(int16_t* output, int64_t frames);
     // Reads count store frames from position into output, measures their peaks and applies
     // the balance and volume; false (with an Error event) when the store cannot be read.
     bool ReadBlock(int16_t* output, int64_t position, int64_t count);
     int64_t RangeEnd() const;
-    void Queue(TPlayerEvent event);
-    void CloseStream(bool drain = false);
 
-    TAudioSystem system_;
     std::unique_ptr<THandleStream> source_;
     int channels_ = 1;
     int sampleRate_ = 44100;
-    int device_ = -1;
-    uint16_t latencyMs_ = 200;
-    void* stream_ = nullptr;
     int64_t endFrame_ = -1;
-    TOutputTimeline timeline_;
 
     std::atomic<int64_t> readFrame_{0};
     std::atomic<int64_t> jumpFrames_{0};
     std::atomic<bool> paused_{false};
-    std::atomic<bool> stopping_{false};
-    std::atomic<bool> running_{false};
     std::atomic<uint8_t> focus_{2};
-    std::atomic<float> volume_{1.0f};
     std::atomic<uint16_t> leftPeak_{0};
     std::atomic<uint16_t> rightPeak_{0};
-
-    mutable std::mutex eventsMutex_;
-    std::vector<TPlayerEvent> events_;
-    std::function<void()> wakeup_;
-    std::vector<int16_t> block_;
+    // Last, so that the stream stops before anything its fill reads goes away.
+    TAudioOutput output_{[this](int16_t* output, int64_t frames) { return Fill(output, frames); }};
 };
 
 } // namespace tq

@@ -1,30 +1,25 @@
 #include "engine/audio/Player.h"
 #include "engine/shell/Errors.h"
 
+#include "SinkRecording.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
-#include <csignal>
-#include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <numeric>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 namespace tq {
 namespace {
 
 using namespace std::chrono_literals;
-constexpr int kRate = 44100;
-
-bool SoundServerAnswers() { return std::system("pactl info >/dev/null 2>&1") == 0; }
+using test::CountedFrames;
+using test::Describe;
+using test::TMonitorRecording;
+constexpr int kRate = test::kSinkRate;
 
 // A stereo store file: a tone of the given frequency in each channel (0 Hz: silence).
 void WriteToneStore(const std::filesystem::path& file, double seconds, double leftHz, double rightHz) {
@@ -37,79 +32,6 @@ void WriteToneStore(const std::filesystem::path& file, double seconds, double le
         out.write(reinterpret_cast<const char*>(frame), sizeof frame);
     }
 }
-
-// A null sink of the test's own that never rewinds, so that what plays here is all this
-// test hears, whatever else uses the sound server. A sink that rewinds re-renders the start
-// of a new stream after its monitor has already passed on that stretch, so the monitor would
-// miss a stream's first milliseconds. This process's streams play into it (the sound
-// server's client library reads PULSE_SINK when a stream connects).
-class TPrivateSink {
-public:
-    TPrivateSink() : name_("tq_player_test_" + std::to_string(getpid())) {
-        const std::string load = "pactl load-module module-null-sink sink_name=" + name_ +
-                                 " norewinds=1 format=s16le rate=44100 channels=2";
-        if (std::FILE* pipe = popen(load.c_str(), "r")) {
-            char line[32] = {};
-            if (std::fgets(line, sizeof line, pipe))
-                module_ = std::strtol(line, nullptr, 10);
-            pclose(pipe);
-        }
-        setenv("PULSE_SINK", name_.c_str(), 1);
-    }
-    ~TPrivateSink() {
-        unsetenv("PULSE_SINK");
-        if (module_ >= 0)
-            std::system(("pactl unload-module " + std::to_string(module_)).c_str());
-    }
-    TPrivateSink(const TPrivateSink&) = delete;
-    TPrivateSink& operator=(const TPrivateSink&) = delete;
-
-    bool Loaded() const { return module_ >= 0; }
-    std::string Monitor() const { return name_ + ".monitor"; }
-
-private:
-    std::string name_;
-    long module_ = -1;
-};
-
-std::vector<int16_t> ReadSamples(const std::filesystem::path& file) {
-    const auto bytes = test::ReadAll(file);
-    std::vector<int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    return samples;
-}
-
-// Records what reaches a sink's monitor into a raw stereo 16-bit file.
-class TMonitorRecording {
-public:
-    TMonitorRecording(const std::string& monitor, const std::filesystem::path& file) : file_(file) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<std::string> args = {"parec", "-d", monitor, "--raw", "--format=s16le",
-                                         "--rate=44100", "--channels=2", "--latency-msec=20"};
-        std::vector<char*> argv;
-        for (auto& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        posix_spawnp(&pid_, "parec", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        std::this_thread::sleep_for(300ms); // let the recorder connect before anything plays
-    }
-    // What the recorder has written so far.
-    std::vector<int16_t> SoFar() const { return ReadSamples(file_); }
-    // The null sink hands audio to its monitor up to two seconds after the output took it.
-    std::vector<int16_t> Finish() {
-        std::this_thread::sleep_for(2500ms);
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        return ReadSamples(file_);
-    }
-
-private:
-    std::filesystem::path file_;
-    pid_t pid_ = 0;
-};
 
 // Power of one frequency in one channel of interleaved stereo (Goertzel), per sample.
 double PowerAt(const std::vector<int16_t>& stereo, int channel, double hz) {
@@ -143,19 +65,7 @@ bool WaitForEvent(TPlayer& player, TPlayerEventKind kind, std::chrono::milliseco
     return false;
 }
 
-class PlayerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!SoundServerAnswers())
-            GTEST_SKIP() << "no sound server (scripts/sound-server.sh starts one)";
-        sink_ = std::make_unique<TPrivateSink>();
-        ASSERT_TRUE(sink_->Loaded()) << "the sound server refused a null sink";
-    }
-    std::string Monitor() const { return sink_->Monitor(); }
-
-    test::TTempDir dir_;
-    std::unique_ptr<TPrivateSink> sink_;
-};
+using PlayerTest = test::TSinkTest;
 
 TEST_F(PlayerTest, AToneArrivesOnTheSinkMonitorAndTheFocusPicksTheChannel) {
     struct TCase {
@@ -235,38 +145,14 @@ TEST_F(PlayerTest, PlaysOnlyTheRangeAndMeasuresPeaks) {
     EXPECT_LE(loud, kRate / 2);
 }
 
-// A stereo store whose every frame is unique and never silent: the left sample counts
-// 1 to kCountWrap and the right one counts the wraps down from -1.
-constexpr int64_t kCountWrap = 30000;
-
+// A stereo store of the counting signal.
 void WriteCountingStore(const std::filesystem::path& file, int64_t frames) {
     std::vector<int16_t> samples(static_cast<size_t>(frames) * 2);
-    for (int64_t i = 0; i < frames; ++i) {
-        samples[static_cast<size_t>(i) * 2] = static_cast<int16_t>(1 + i % kCountWrap);
-        samples[static_cast<size_t>(i) * 2 + 1] = static_cast<int16_t>(-1 - i / kCountWrap);
-    }
+    for (int64_t i = 0; i < frames; ++i)
+        test::CountingFrame(i, &samples[static_cast<size_t>(i) * 2]);
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(samples.data()),
                static_cast<std::streamsize>(samples.size() * 2));
-}
-
-// The store frames a recording of the counting store holds, in the order heard; silence is left out.
-std::vector<int64_t> CountedFrames(const std::vector<int16_t>& stereo) {
-    std::vector<int64_t> frames;
-    for (size_t i = 0; i + 1 < stereo.size(); i += 2)
-        if (stereo[i] != 0 || stereo[i + 1] != 0)
-            frames.push_back(stereo[i] - 1 + kCountWrap * (-1 - stereo[i + 1]));
-    return frames;
-}
-
-std::string Describe(const std::vector<int64_t>& frames) {
-    if (frames.empty())
-        return "nothing";
-    int64_t breaks = 0;
-    for (size_t i = 1; i < frames.size(); ++i)
-        breaks += frames[i] != frames[i - 1] + 1;
-    return std::to_string(frames.size()) + " frames from " + std::to_string(frames.front()) + " to " +
-           std::to_string(frames.back()) + " with " + std::to_string(breaks) + " breaks";
 }
 
 TEST_F(PlayerTest, EveryFrameOfTheRangeIsHeardBeforeDone) {
