@@ -11,6 +11,10 @@ namespace tq {
 // cut-off's high-pass. Cut-offs in hertz per channel.
 class TDCBandpass : public TDCRateProcessor<TDCBandpass> {
 public:
+    void ClearState() override {
+        highStage_ = {};
+        lowStage_ = {};
+    }
     float CutoffLow(int channel) const { return cutoffLow_.Get(channel); }
     void SetCutoffLow(int channel, float value) { cutoffLow_.Set(channel, value); }
     float CutoffHigh(int channel) const { return cutoffHigh_.Get(channel); }

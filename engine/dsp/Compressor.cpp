@@ -34,6 +34,16 @@ void TDCCompressor::PrepareFor(int32_t sampleRate) {
     decay_ = SmoothingCoefficient(decayTime_, sampleRate);
 }
 
+void TDCCompressor::ClearState() {
+    std::fill(squares_.begin(), squares_.end(), 0.0);
+    sum_ = 0;
+    position_ = 0;
+    gain_ = 1;
+    aboveThrs_ = false;
+    inputLevel_ = 0;
+    gainReduction_ = 1;
+}
+
 double TDCCompressor::Step(double x) {
     double& square = squares_[size_t(position_)];
     sum_ -= square;

@@ -24,6 +24,7 @@ public:
     float InputLevel() const { return inputLevel_; }
     float GainReduction() const { return gainReduction_; }
 
+    void ClearState() override;
     void Process(uint8_t* buffer, int32_t size, int32_t sampleRate, uint8_t bits, uint8_t channels,
                  bool isFloat);
 

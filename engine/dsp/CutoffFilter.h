@@ -11,9 +11,10 @@ enum class TSvfOutput { Low, Band, High };
 
 // A state-variable filter with one cut-off per channel, in ten-thousandths of the
 // Nyquist frequency; the kind decides which of its outputs is written back. The
-// memories live as long as the filter: there is no reset.
+// memories run on from block to block until ClearState.
 class TDCCutoffFilter : public TDCRateProcessor<TDCCutoffFilter> {
 public:
+    void ClearState() override { state_ = {}; }
     int32_t Cutoff(int channel) const { return cutoff_.Get(channel); }
     void SetCutoff(int channel, int32_t value) { cutoff_.Set(channel, value); }
 

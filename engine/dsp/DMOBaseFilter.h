@@ -41,6 +41,11 @@ public:
     int32_t Init(int32_t sampleRate, uint8_t bits, bool isFloat, uint8_t channels);
     // Does nothing unless enabled and ready.
     void Process(uint8_t* buffer, int32_t size);
+    // Prepares the effect again for the format it has.
+    void ClearState() override {
+        if (ready_)
+            Prepare(SampleRate(), Channels());
+    }
 
 protected:
     explicit TDCDMOBaseFilter(std::string name) : name_(std::move(name)) {}

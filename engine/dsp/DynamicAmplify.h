@@ -16,6 +16,10 @@ public:
     void SetMaxAmplification(uint32_t value) { maxAmplification_ = value; }
     float CurrentAmplification() const { return currentAmplification_; }
 
+    void ClearState() override {
+        currentAmplification_ = 1.0f;
+        heldBytes_ = 0;
+    }
     void Process(uint8_t* buffer, int32_t size, int32_t sampleRate, uint8_t bits, uint8_t channels,
                  bool isFloat);
 

@@ -13,9 +13,14 @@ TDCEchoDelay::TDCEchoDelay() {
 void TDCEchoDelay::Init(int32_t frames, uint8_t bits, bool fullSize, uint8_t channels) {
     fullSize_ = fullSize;
     copy_.assign(size_t(std::max(frames, 0)) * (bits / 8) * channels, 0);
+    ClearState();
+    initialised_ = true;
+}
+
+void TDCEchoDelay::ClearState() {
     for (TLine& line : lines_)
         line = TLine{};
-    initialised_ = true;
+    ownHighpass_.ClearState();
 }
 
 // Each tap owns a line of D × (tap + 1) frames (at least one frame, so a delay of 0

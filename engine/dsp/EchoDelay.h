@@ -31,6 +31,7 @@ public:
 
     // Silences the lines. Without the full-size flag the echo is a plain delay.
     void Init(int32_t frames, uint8_t bits, bool fullSize, uint8_t channels);
+    void ClearState() override;
     void Process(uint8_t* buffer, int32_t size, int32_t sampleRate, uint8_t bits, uint8_t channels,
                  bool isFloat);
 

@@ -57,7 +57,7 @@ void TDCEqualizer::SetSeperate(bool value) {
 
 void TDCEqualizer::SetEnabled(bool value) {
     if (value && !Enabled())
-        std::fill(overlap_.begin(), overlap_.end(), 0.0f);
+        ClearState();
     TDCChannelProcessor::SetEnabled(value);
 }
 

@@ -24,6 +24,7 @@ public:
     void SetSeperate(bool value) override;
     // Switching on clears the overlap store: a new run starts without an old tail.
     void SetEnabled(bool value) override;
+    void ClearState() override { std::fill(overlap_.begin(), overlap_.end(), 0.0f); }
 
     void Process(uint8_t* buffer, int32_t size, uint8_t bits, uint8_t channels, bool isFloat);
 

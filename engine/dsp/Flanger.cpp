@@ -69,6 +69,16 @@ void TDCFlanger::Init(uint8_t channels, int32_t sampleRate, float longestDelay) 
     }
 }
 
+void TDCFlanger::ClearState() {
+    for (int c = 0; c < kChannelSlots; ++c) {
+        TChannel& channel = state_[c];
+        std::fill(channel.line.begin(), channel.line.end(), 0.0f);
+        channel.sweep = 0;
+        channel.speed = frequency_.Get(c);
+        channel.writePosition = channel.delayLength / 2;
+    }
+}
+
 void TDCFlanger::Advance(TChannel& channel, double sweepStep) const {
     channel.writePosition = channel.writePosition + 1 >= channel.delayLength ? 0 : channel.writePosition + 1;
     channel.sweep = float(double(channel.sweep) + sweepStep);

@@ -21,6 +21,8 @@ public:
 
     // Clears the lines; the sweep keeps its position and speed.
     void Init(uint8_t channels, int32_t sampleRate, float longestDelay);
+    // Clears the lines and puts every sweep back where a new flanger starts it.
+    void ClearState() override;
     void Process(uint8_t* buffer, int32_t size, uint8_t bits, bool isFloat);
 
 private:

@@ -7,9 +7,10 @@
 namespace tq {
 
 // A chain of first-order all-pass stages whose coefficient follows a slow oscillator,
-// with feedback and a dry/wet mix. Only creation clears its state.
+// with feedback and a dry/wet mix. Its state runs on from block to block until ClearState.
 class TDCPhaser : public TDCRateProcessor<TDCPhaser> {
 public:
+    void ClearState() override { state_ = {}; }
     static constexpr int kMaxStages = 256;
 
     uint8_t DryWet(int channel) const { return dryWet_.Get(channel); }

@@ -37,9 +37,13 @@ template <class L> void WriteScaled(uint8_t* p, double y) {
 
 TDCPitchScale::TDCPitchScale() { SetFFTSize(TDCFFTSize::fts1024); }
 
-void TDCPitchScale::SetFFTSize(TDCFFTSize size) {
+void TDCPitchScale::ClearState() {
     for (TChannel& channel : channels_)
         channel = TChannel{};
+}
+
+void TDCPitchScale::SetFFTSize(TDCFFTSize size) {
+    ClearState();
     fft_.SetFFTSize(size);
     fft_.SetReOrder(true);
     fft_.SetScale(false);

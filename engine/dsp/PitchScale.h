@@ -17,6 +17,7 @@ public:
     TDCFFTSize FFTSize() const { return fft_.FFTSize(); }
     // Also clears every channel's queues and phases.
     void SetFFTSize(TDCFFTSize size);
+    void ClearState() override;
     uint16_t Pitch(int channel) const { return pitch_.Get(channel); }
     void SetPitch(int channel, uint16_t value) { pitch_.Set(channel, value); }
     uint8_t Oversampling(int channel) const { return oversampling_.Get(channel); }

@@ -44,6 +44,10 @@ public:
     // What "handle pending messages" means is the user interface's business; it sets
     // the handler, and ProcessMessages switches its use on or off.
     void SetMessageHandler(std::function<void()> handler) { messageHandler_ = std::move(handler); }
+    // Forgets what earlier blocks left behind (memories, lines, envelopes, queues) and
+    // keeps every setting, so a new run sounds as on a fresh processor. Processors that
+    // carry nothing from block to block keep this default.
+    virtual void ClearState() {}
 
 protected:
     explicit TDCProcessor(int maxChannels = 255) : maxChannels_(maxChannels) {}

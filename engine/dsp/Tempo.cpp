@@ -36,11 +36,16 @@ template <class L> void FromTempoValue(uint8_t* p, int16_t v) {
 // The stores hold 16-bit values whatever the layout, so bits do not change their size.
 void TDCTempo::Init(int32_t frames, uint8_t /*bits*/, uint8_t channels) {
     const size_t capacity = size_t(std::max(frames, 0)) * 5 * channels;
-    tail_.assign(size_t(kFadeFrames) * channels, 0);
-    input_.clear();
+    ClearState();
+    tail_.resize(size_t(kFadeFrames) * channels, 0);
     input_.reserve(capacity);
-    output_.clear();
     output_.reserve(capacity);
+}
+
+void TDCTempo::ClearState() {
+    std::fill(tail_.begin(), tail_.end(), int16_t(0));
+    input_.clear();
+    output_.clear();
     waitingFrames_ = 0;
     readyFrames_ = 0;
     handedOutValues_ = 0;

@@ -21,6 +21,7 @@ public:
 
     // Clears the stores and every count; frames × 5 is the capacity reserved.
     void Init(int32_t frames, uint8_t bits, uint8_t channels);
+    void ClearState() override;
     // Replaces the first size bytes of buffer by the output they release (growing buffer
     // when that is longer) and returns its size in bytes.
     int32_t Process(std::vector<uint8_t>& buffer, int32_t size, uint8_t bits, uint8_t channels, bool isFloat);

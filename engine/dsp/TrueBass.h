@@ -10,6 +10,7 @@ namespace tq {
 // Adds a low-passed copy of the signal to itself.
 class TDCTrueBass : public TDCChannelProcessor {
 public:
+    void ClearState() override { state_ = {}; }
     TDCTrueBass();
 
     int32_t Frequency() const { return frequency_; }

@@ -1,6 +1,7 @@
 #include "engine/effects/EffectKinds.h"
 
 #include "engine/effects/Invert.h"
+#include "engine/effects/ProcessorEffectKinds.h"
 #include "engine/effects/Volume.h"
 
 #include <stdexcept>
@@ -20,6 +21,7 @@ std::vector<TEffectKind> MakeKinds() {
     kinds.push_back({"Volume...", "TVolume", "Volume - ", "Volume", 1044, "volume",
                      {{"Vol", "Volume (percentage): <pos>", 5, 400, 100, 100, 1}}, Maker<TVolume>()});
     kinds.push_back({"Invert", "TInvert", "", "", 0, "invert", {}, Maker<TInvert>()});
+    AddProcessorEffectKinds(kinds);
     return kinds;
 }
 

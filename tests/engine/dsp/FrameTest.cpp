@@ -75,6 +75,20 @@ TEST_P(StatefulProcessor, PiecesGiveTheSameBytesAsTheWhole) {
     }
 }
 
+// A run after ClearState gives the bytes of a fresh processor: nothing heard before (a
+// preview, another document) leaks into it, and the settings stay.
+TEST_P(StatefulProcessor, ClearStateSoundsLikeAFreshProcessor) {
+    const TProcessorCase& c = GetParam();
+    const auto earlier = test::Bytes(test::MusicLike(3 * 8192 + 777, 2, 20000));
+    const auto input = test::Bytes(test::Sine(2 * 8192, 440, 9000));
+    const TRun fresh = c.make(true);
+    const auto expected = fresh(input);
+    const TRun used = c.make(true);
+    used(earlier);
+    used.ClearState();
+    EXPECT_EQ(used(input), expected);
+}
+
 std::vector<TProcessorCase> StatefulCases() {
     auto cases = AllProcessorCases();
     std::erase_if(cases, [](const TProcessorCase& c) { return !c.keepsState; });

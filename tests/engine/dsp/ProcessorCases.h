@@ -26,8 +26,13 @@
 
 namespace tq::test {
 
-// Processes 16-bit stereo 44100 Hz bytes and returns what comes out.
-using TRun = std::function<std::vector<uint8_t>(std::vector<uint8_t>)>;
+// Processes 16-bit stereo 44100 Hz bytes and returns what comes out; ClearState reaches
+// the processor between runs.
+struct TRun {
+    std::function<std::vector<uint8_t>(std::vector<uint8_t>)> process;
+    std::function<void()> ClearState;
+    std::vector<uint8_t> operator()(std::vector<uint8_t> bytes) const { return process(std::move(bytes)); }
+};
 
 struct TProcessorCase {
     std::string name;
@@ -42,7 +47,7 @@ template <class P, class Configure> TRun InPlace(bool enabled, int32_t rate, Con
     auto p = std::make_shared<P>();
     configure(*p);
     p->SetEnabled(enabled);
-    return [p, rate](std::vector<uint8_t> bytes) {
+    const auto process = [p, rate](std::vector<uint8_t> bytes) {
         if constexpr (requires { p->Process(bytes.data(), 0, rate, uint8_t(16), uint8_t(2), false); })
             p->Process(bytes.data(), int32_t(bytes.size()), rate, 16, 2, false);
         else if constexpr (requires { p->Process(bytes.data(), 0, uint8_t(16), uint8_t(2), false); })
@@ -53,17 +58,19 @@ template <class P, class Configure> TRun InPlace(bool enabled, int32_t rate, Con
             p->Process(bytes.data(), int32_t(bytes.size()));
         return bytes;
     };
+    return TRun{process, [p] { p->ClearState(); }};
 }
 
 template <class P, class Configure> TRun Resizing(bool enabled, Configure configure) {
     auto p = std::make_shared<P>();
     configure(*p);
     p->SetEnabled(enabled);
-    return [p](std::vector<uint8_t> bytes) {
+    const auto process = [p](std::vector<uint8_t> bytes) {
         const int32_t size = p->Process(bytes, int32_t(bytes.size()), 16, 2, false);
         bytes.resize(size_t(size));
         return bytes;
     };
+    return TRun{process, [p] { p->ClearState(); }};
 }
 
 inline std::vector<TProcessorCase> AllProcessorCases() {

@@ -76,7 +76,12 @@ TEST(EffectHistory, ExecuteUndoRedoUndoIsByteIdenticalForEveryKind) {
                 const auto original = document.Bytes();
                 ASSERT_TRUE(document.Run(kind.CliName, MaximumPositions(kind)));
                 const auto changed = document.Bytes();
-                EXPECT_NE(changed, original);
+                // The low-pass at its highest cut-off passes every frequency, and Sound 3D
+                // changes only stereo blocks.
+                const std::string name = kind.CliName;
+                if (name != "lowpass" && (name != "sound3d" || stereo)) {
+                    EXPECT_NE(changed, original);
+                }
                 ASSERT_TRUE(document.State().Undo());
                 EXPECT_EQ(document.Bytes(), original);
                 ASSERT_TRUE(document.State().Redo());
