@@ -76,10 +76,12 @@ TEST(EffectHistory, ExecuteUndoRedoUndoIsByteIdenticalForEveryKind) {
                 const auto original = document.Bytes();
                 ASSERT_TRUE(document.Run(kind.CliName, MaximumPositions(kind)));
                 const auto changed = document.Bytes();
-                // The low-pass at its highest cut-off passes every frequency, and Sound 3D
-                // changes only stereo blocks.
+                // The low-pass at its highest cut-off passes every frequency, the echo's
+                // longest delay (a second) and the dynamic amplification's longest release
+                // (ten) outlast the document, and Sound 3D changes only stereo blocks.
                 const std::string name = kind.CliName;
-                if (name != "lowpass" && (name != "sound3d" || stereo)) {
+                if (name != "lowpass" && name != "echo" && name != "dynamicamplify" &&
+                    (name != "sound3d" || stereo)) {
                     EXPECT_NE(changed, original);
                 }
                 ASSERT_TRUE(document.State().Undo());

@@ -1,6 +1,7 @@
 #include "EffectFixture.h"
 
 #include "engine/effects/EffectPreview.h"
+#include "engine/effects/Equalizer.h"
 #include "tests/engine/dsp/DspTestSignals.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ struct TReferenceCase {
     const char* cliName;
     std::vector<int> positions;
     TReference reference;
+    int64_t lag = 0; // frames the processor's output lags its input
 };
 
 // A processor of Tdsp with the rate-taking call of the filters.
@@ -37,8 +39,97 @@ template <class P> TReference RateProcessor(P Tdsp::*member, std::function<void(
     };
 }
 
+TReference Echo(uint16_t delay, uint16_t amp) {
+    return [delay, amp](Tdsp& dsp, std::vector<int16_t>& block, int channels, bool first) {
+        if (first) {
+            dsp.Echo.Init(kRate, 16, true, uint8_t(channels));
+            dsp.Echo.SetDelay(delay);
+            dsp.Echo.SetDelayAmp(amp);
+        }
+        dsp.Echo.Process(BytesOf(block), SizeOf(block), kRate, 16, uint8_t(channels), false);
+    };
+}
+
+// A media-object processor set up for the channels it is fed.
+template <class P> TReference MediaObject(P Tdsp::*member, std::function<void(P&)> configure) {
+    return [member, configure](Tdsp& dsp, std::vector<int16_t>& block, int channels, bool first) {
+        P& p = dsp.*member;
+        if (first) {
+            p.Init(kRate, 16, false, uint8_t(channels));
+            configure(p);
+        }
+        p.Process(BytesOf(block), SizeOf(block));
+    };
+}
+
 std::vector<TReferenceCase> ReferenceCases() {
     return {
+        {"compressor", {20, 300, -1500, 400, 30}, RateProcessor<TDCCompressor>(&Tdsp::Compressor, [](auto& p) {
+             p.SetAttackTime(0.02f);
+             p.SetDecayTime(0.3f);
+             p.SetThresholdDB(-15);
+             p.SetRatio(4);
+             p.SetGainDB(3);
+         })},
+        {"dynamicamplify", {8000, 500, 10}, RateProcessor<TDCDynamicAmplify>(&Tdsp::DynamicAmplify, [](auto& p) {
+             p.SetMaxAmplification(8000);
+             p.SetAttackTime(500);
+             p.SetReleaseTime(10);
+         })},
+        {"truebass", {2000}, RateProcessor<TDCTrueBass>(&Tdsp::TrueBass, [](auto& p) { p.SetVolume(0, 2000); })},
+        {"equalizer", {0, 0, 0, 0, 0, 0, -100, -100, -100, -100},
+         [](Tdsp& dsp, std::vector<int16_t>& block, int channels, bool first) {
+             if (first) {
+                 const auto bins = EqualizerBins({0, 0, 0, 0, 0, 0, -100, -100, -100, -100}, kRate, 8192);
+                 for (size_t bin = 0; bin < bins.size(); ++bin)
+                     dsp.Equalizer.SetBand(0, static_cast<int>(bin), bins[bin]);
+             }
+             dsp.Equalizer.Process(BytesOf(block), SizeOf(block), 16, uint8_t(channels), false);
+         },
+         1024},
+        {"pitchscale", {1500}, RateProcessor<TDCPitchScale>(&Tdsp::PitchScale, [](auto& p) {
+             p.SetOversampling(0, 8);
+             p.SetPitch(0, 1500);
+         }), 2048},
+        {"echo", {500, 5000}, Echo(500, 5000)},
+        {"echo", {0, 5000}, Echo(0, 5000)},
+        {"flanger", {2000, 10, 1},
+         [](Tdsp& dsp, std::vector<int16_t>& block, int channels, bool first) {
+             if (first) {
+                 dsp.Flanger.SetFrequency(0, 2.0f);
+                 dsp.Flanger.SetDelay(0, 0.01f);
+                 dsp.Flanger.SetPhaseInvert(0, true);
+                 dsp.Flanger.Init(uint8_t(channels), kRate, 0.1f);
+             }
+             dsp.Flanger.Process(BytesOf(block), SizeOf(block), 16, false);
+         }},
+        {"phaser", {128, 200, 4, 40, 90, 200}, RateProcessor<TDCPhaser>(&Tdsp::Phaser, [](auto& p) {
+             p.SetDryWet(0, 128);
+             p.SetDepth(0, 200);
+             p.SetStages(0, 4);
+             p.SetFeedback(0, 40);
+             p.SetStartPhase(0, 90.0f);
+             p.SetFrequency(0, 2.0f);
+         })},
+        {"chorus", {500, 300, 100, 250, 3, 15, 0}, MediaObject<TDCDMOChorus>(&Tdsp::Chorus, [](auto& p) {
+             p.SetWetDryMix(50);
+             p.SetDepth(30);
+             p.SetDelay(10);
+             p.SetFeedback(25);
+             p.SetPhase(3);
+             p.SetFrequency(1.5f);
+             p.SetWaveform(0);
+         })},
+        {"gargle", {20, 1}, MediaObject<TDCDMOGargle>(&Tdsp::Gargle, [](auto& p) {
+             p.SetRateHz(20);
+             p.SetWaveShape(1);
+         })},
+        {"reverb", {-3, -6, 1500, 300}, MediaObject<TDCDMOWavesReverb>(&Tdsp::WavesReverb, [](auto& p) {
+             p.SetInGain(-3);
+             p.SetReverbMix(-6);
+             p.SetReverbTime(1500);
+             p.SetHighFreqRTRatio(0.3f);
+         })},
         {"highpass", {11025}, RateProcessor<TDCHighpass>(&Tdsp::Highpass, [](auto& p) { p.SetCutoff(0, 5000); })},
         {"lowpass", {11025}, RateProcessor<TDCLowpass>(&Tdsp::Lowpass, [](auto& p) { p.SetCutoff(0, 5000); })},
         {"notch", {441}, RateProcessor<TDCNotch>(&Tdsp::Notch, [](auto& p) { p.SetCutoff(0, 200); })},
@@ -73,28 +164,34 @@ std::string CaseText(const TReferenceCase& c) {
 }
 
 // The processed channels of frames [start, end) cut into the effect's blocks, each run
-// through the reference, put back into a copy of the document's values.
+// through the reference, put back into a copy of the document's values. A lagging
+// processor is fed whole blocks on past the range (silence past the document's end)
+// and its output is taken from the lag on.
 std::vector<int16_t> Expected(const std::vector<int16_t>& values, int documentChannels, int64_t start, int64_t end,
-                              uint8_t channel, const TReference& reference) {
+                              uint8_t channel, const TReferenceCase& c) {
     const bool single = documentChannels == 2 && channel != kChannelBoth;
     const int channels = single ? 1 : documentChannels;
     const int offset = channel == kChannelRight ? 1 : 0;
-    std::vector<int16_t> result = values;
+    const auto frameCount = static_cast<int64_t>(values.size()) / documentChannels;
+    const auto index = [&](int64_t frame, int ch) {
+        return static_cast<size_t>(frame * documentChannels + (single ? offset : ch));
+    };
+    std::vector<int16_t> stream;
     Tdsp dsp;
-    for (int64_t first = start; first < end; first += kBlock) {
-        const int64_t frames = std::min(kBlock, end - first);
-        std::vector<int16_t> block(static_cast<size_t>(frames * channels));
-        const auto at = [&](int64_t frame, int c) -> int16_t& {
-            return result[static_cast<size_t>((first + frame) * documentChannels + (single ? offset : c))];
-        };
-        for (int64_t f = 0; f < frames; ++f)
-            for (int c = 0; c < channels; ++c)
-                block[static_cast<size_t>(f * channels + c)] = at(f, c);
-        reference(dsp, block, channels, first == start);
-        for (int64_t f = 0; f < frames; ++f)
-            for (int c = 0; c < channels; ++c)
-                at(f, c) = block[static_cast<size_t>(f * channels + c)];
+    for (int64_t first = start; static_cast<int64_t>(stream.size()) < (end - start + c.lag) * channels;
+         first += kBlock) {
+        const int64_t frames = c.lag > 0 ? kBlock : std::min(kBlock, end - first);
+        std::vector<int16_t> block(static_cast<size_t>(frames * channels), 0);
+        for (int64_t f = 0; f < frames && first + f < frameCount; ++f)
+            for (int ch = 0; ch < channels; ++ch)
+                block[static_cast<size_t>(f * channels + ch)] = values[index(first + f, ch)];
+        c.reference(dsp, block, channels, first == start);
+        stream.insert(stream.end(), block.begin(), block.end());
     }
+    std::vector<int16_t> result = values;
+    for (int64_t f = 0; f < end - start; ++f)
+        for (int ch = 0; ch < channels; ++ch)
+            result[index(start + f, ch)] = stream[static_cast<size_t>((c.lag + f) * channels + ch)];
     return result;
 }
 
@@ -127,7 +224,7 @@ TEST(ProcessorEffects, EachEffectEqualsItsProcessorRunAloneOnTheSameBlocks) {
                 document.Select(start, end, layout.channel);
             const auto before = document.Values();
             ASSERT_TRUE(document.Run(c.cliName, c.positions));
-            const auto expected = Expected(before, layout.stereo ? 2 : 1, start, end, layout.channel, c.reference);
+            const auto expected = Expected(before, layout.stereo ? 2 : 1, start, end, layout.channel, c);
             ASSERT_NE(expected, before);
             EXPECT_EQ(document.Values(), expected);
         }
@@ -166,6 +263,95 @@ TEST(ProcessorEffects, ApplyAfterAPreviewEqualsApplyWithout) {
             EXPECT_EQ(previewed.Values(), plain.Values());
         }
     }
+}
+
+// Sound 3D widens two-channel blocks only: a mono document and a single channel of a
+// stereo one keep their samples, and the effect still enters the history.
+TEST(ProcessorEffects, Sound3DChangesOnlyBothChannelsOfAStereoRange) {
+    struct Case {
+        bool stereo;
+        uint8_t channel;
+        bool changes;
+    };
+    for (const Case c : {Case{true, kChannelBoth, true}, Case{true, kChannelLeft, false}, Case{false, kChannelBoth, false}}) {
+        SCOPED_TRACE(std::to_string(c.stereo) + " " + std::to_string(c.channel));
+        const int channels = c.stereo ? 2 : 1;
+        TEffectDocument document(kBlock + 10, c.stereo);
+        document.SetValues(MusicLike(static_cast<int>(kBlock + 10), channels, 12000, kRate));
+        document.Select(0, kBlock + 10, c.channel);
+        auto expected = document.Values();
+        if (c.changes) {
+            TDCSound3D alone;
+            alone.SetEnabled(true);
+            alone.SetVolume(3000);
+            alone.Process(BytesOf(expected), SizeOf(expected), 16, 2, false);
+        }
+        const auto before = document.Values();
+        ASSERT_TRUE(document.Run("sound3d", {3000}));
+        EXPECT_EQ(document.Values(), expected);
+        EXPECT_EQ(document.Values() != before, c.changes);
+        EXPECT_TRUE(document.State().Undo());
+    }
+}
+
+// The frame shift at which the result best matches the original, searched within ±range.
+int64_t BestShift(const std::vector<int16_t>& original, const std::vector<int16_t>& result, int64_t from, int64_t to,
+                  int64_t range) {
+    int64_t best = 0;
+    double bestSum = -1e300;
+    for (int64_t shift = -range; shift <= range; ++shift) {
+        double sum = 0;
+        for (int64_t i = from; i < to; ++i)
+            sum += double(original[static_cast<size_t>(i)]) * result[static_cast<size_t>(i + shift)];
+        if (sum > bestSum) {
+            bestSum = sum;
+            best = shift;
+        }
+    }
+    return best;
+}
+
+// A flat equalizer and a pitch scale of 1 leave the selection where it was: the result
+// correlates best with the original at no shift, and the selection's last frames carry
+// sound, not the silence of a lost tail.
+TEST(ProcessorEffects, NeutralEqualizerAndPitchScaleKeepTheSelectionInPlace) {
+    constexpr int64_t kFrames = 4 * kBlock;
+    const struct {
+        const char* cliName;
+        std::vector<int> positions;
+    } cases[] = {{"equalizer", std::vector<int>(10, 0)}, {"pitchscale", {1000}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cliName);
+        TEffectDocument document(kFrames, false);
+        document.SetValues(MusicLike(static_cast<int>(kFrames), 1, 12000, kRate));
+        document.Select(kBlock, 3 * kBlock);
+        const auto before = document.Values();
+        ASSERT_TRUE(document.Run(c.cliName, c.positions));
+        const auto after = document.Values();
+        EXPECT_EQ(BestShift(before, after, kBlock + 2500, 3 * kBlock - 2500, 2400), 0);
+        int16_t tailPeak = 0;
+        for (int64_t i = 3 * kBlock - 200; i < 3 * kBlock; ++i)
+            tailPeak = std::max<int16_t>(tailPeak, static_cast<int16_t>(std::abs(after[static_cast<size_t>(i)])));
+        EXPECT_GT(tailPeak, 4000);
+    }
+}
+
+// Bands below half the rate hold their positions around their centre bins, the bins
+// between two bands run linearly from one to the other, those above the last band take
+// its value; a band at or above half the rate is left out.
+TEST(ProcessorEffects, EqualizerBandsSpreadOverTheBins) {
+    const std::vector<int> positions{10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
+    const auto bins = EqualizerBins(positions, 44100, 8192);
+    ASSERT_EQ(bins.size(), 4096u);
+    EXPECT_EQ(bins[0], 10);
+    EXPECT_EQ(bins[84], 50);   // 450 Hz: centre bin 84, 76..91
+    EXPECT_EQ(bins[2786], 100); // 15 kHz: centre bin 2786
+    EXPECT_EQ(bins[4095], 100);
+    EXPECT_TRUE(bins[120] > 50 && bins[120] < 60); // between 450 and 900 Hz (bins 91 and 150)
+    const auto lower = EqualizerBins(positions, 22050, 8192);
+    EXPECT_EQ(lower[4095], 90); // the 15 kHz band is out; 7.2 kHz's value runs to the top
+    const auto none = EqualizerBins(positions, 40, 8192);
+    EXPECT_EQ(none, std::vector<int8_t>(4096, 0));
 }
 
 TEST(ProcessorEffects, FiltersRefuseADocumentWithoutASampleRate) {
