@@ -1,7 +1,15 @@
 #include "engine/effects/EffectKinds.h"
 
+#include "engine/effects/ClickRemoval.h"
+#include "engine/effects/DCoffset.h"
+#include "engine/effects/Fade.h"
+#include "engine/effects/HighPassFIR.h"
 #include "engine/effects/Invert.h"
+#include "engine/effects/LowPassFIR.h"
+#include "engine/effects/Normalizer.h"
 #include "engine/effects/ProcessorEffectKinds.h"
+#include "engine/effects/Reverse.h"
+#include "engine/effects/SwapChannels.h"
 #include "engine/effects/Volume.h"
 
 #include <stdexcept>
@@ -16,11 +24,39 @@ template <class TEffect> auto Maker() {
     };
 }
 
+auto FadeMaker(TFade::TKind fade) {
+    return [fade](const TDocumentState& document, Tdsp&) -> std::unique_ptr<TRangeEffect> {
+        return std::make_unique<TFade>(document, fade);
+    };
+}
+
 std::vector<TEffectKind> MakeKinds() {
     std::vector<TEffectKind> kinds;
     kinds.push_back({"Volume...", "TVolume", "Volume - ", "Volume", 1044, "volume",
                      {{"Vol", "Volume (percentage): <pos>", 5, 400, 100, 100, 1}}, Maker<TVolume>()});
+    kinds.push_back({"Normalize...", "TNormalizer", "Normalizer - ", "Normalize", 1040, "normalize",
+                     {{"tbarNormalize", "Percentage: <pos>%", 1, 100, 90, 90, 1}}, Maker<TNormalizer>()});
     kinds.push_back({"Invert", "TInvert", "", "", 0, "invert", {}, Maker<TInvert>()});
+    kinds.push_back({"Reverse", "TReverse", "", "", 0, "reverse", {}, Maker<TReverse>()});
+    kinds.push_back({"DC Offset...", "TDCoffset", "DC Offset - ", "DCoffset", 1031, "dcoffset",
+                     {{"AutoDC", "Automatically adjust DC Offset", 0, 1, 1, 1, 1},
+                      {"useLeading", "Use first 3 seconds of singal", 0, 1, 1, 1, 1},
+                      {"offsetVal", "Adjust DC Offset by (-32768 to 32767)", -32768, 32767, 0, 0, 1}},
+                     Maker<TDCoffset>()});
+    kinds.push_back({"Fade In", "TFade", "", "", 0, "fadein", {}, FadeMaker(TFade::FadeIn)});
+    kinds.push_back({"Fade Out", "TFade", "", "", 0, "fadeout", {}, FadeMaker(TFade::FadeOut)});
+    kinds.push_back({"Swap Channels", "TSwapChannels", "", "", 0, "swap", {}, Maker<TSwapChannels>(),
+                     SwapChannelsRefusal});
+    kinds.push_back({"Click Removal...", "TClickRemoval", "Click Removal - ", "ClickRemoval", 1032, "clickremoval",
+                     {{"iWidth", "Spike width: <pos>", 10, 1000, 300, 300, 1},
+                      {"iThreshold", "Threshold: <pos>", 1000, 32000, 18000, 18000, 1},
+                      {"iFilter", "Low-pass oder: <pos>", 100, 600, 300, 300, 1},
+                      {"rgMethod", "  Method  ", 0, 3, 0, 0, 1}},
+                     Maker<TClickRemoval>()});
+    kinds.push_back({"Moving average...", "TLowPassFIR", "Moving average - ", "Low-pass FIR", 1058, "lowpassfir",
+                     {{"Order", "Filter order: <pos>", 2, 100, 20, 20, 1}}, Maker<TLowPassFIR>()});
+    kinds.push_back({"High-pass FIR...", "THighPassFIR", "High-pass FIR - ", "High-pass FIR", 1059, "highpassfir",
+                     {{"Order", "Filter order: <pos>", 2, 10, 2, 2, 1}}, Maker<THighPassFIR>()});
     AddProcessorEffectKinds(kinds);
     return kinds;
 }

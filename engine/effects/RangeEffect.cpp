@@ -1,5 +1,7 @@
 #include "engine/effects/RangeEffect.h"
 
+#include <algorithm>
+
 namespace tq {
 
 namespace {
@@ -25,11 +27,25 @@ TRangeEffect::TRangeEffect(const TDocumentState& document, const char* caption)
     workEnd_ = Selection.End;
 }
 
-void TRangeEffect::ChangeInPlace(const TtqAudiodata& data, const TBlockProcess& process) {
+void TRangeEffect::ChangeInPlace(const TtqAudiodata& data, const TBlockProcess& process, TStream* saved) {
     TBlockProgress progress(Progress, (workEnd_ - workStart_) / kBlockFrames);
     WalkBlocks(*data.Store, FrameBytes(data), workStart_, workEnd_, progress, [&](uint8_t* bytes, int64_t frames) {
         ChannelRule.Process(reinterpret_cast<int16_t*>(bytes), frames, process);
-    });
+    }, saved);
+}
+
+int64_t TRangeEffect::ScanFrames(TStream& store, int64_t start, int64_t end, const TBlockProcess& visit) {
+    const int f = FrameSize();
+    end = std::min(end, store.Size() / f);
+    std::vector<int16_t> chunk;
+    for (int64_t position = start; position < end; position += kChunkFrames) {
+        const int64_t frames = std::min(kChunkFrames, end - position);
+        chunk.resize(static_cast<size_t>(frames * f / 2));
+        store.Seek(position * f, TSeekOrigin::Begin);
+        store.ReadBuffer(chunk.data(), frames * f);
+        ChannelRule.Process(chunk.data(), frames, visit);
+    }
+    return std::max<int64_t>(end - start, 0);
 }
 
 } // namespace tq

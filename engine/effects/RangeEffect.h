@@ -29,8 +29,13 @@ protected:
 
     int FrameSize() const { return FrameBytes(Data); }
     // Changes the range in place a 1024-frame block at a time through the channel rule,
-    // every block written back, the last partial one included.
-    void ChangeInPlace(const TtqAudiodata& data, const TBlockProcess& process);
+    // every block written back, the last partial one included; saved, when given, gets
+    // the range as it was.
+    void ChangeInPlace(const TtqAudiodata& data, const TBlockProcess& process, TStream* saved = nullptr);
+    // Reads the frames [start, end) a chunk at a time, stopping at the store's end, and
+    // hands visit the processed values (the chosen channel alone as mono). Returns the
+    // frames read.
+    int64_t ScanFrames(TStream& store, int64_t start, int64_t end, const TBlockProcess& visit);
 
     TtqAudiodata Data;
     TChannelRule ChannelRule;
