@@ -2,9 +2,11 @@
 // settings, Reset, presets, Escape, and the Effects commands that run them.
 #include "engine/audio/PreviewPlayer.h"
 #include "engine/effects/EffectKinds.h"
+#include "engine/effects/Dsp.h"
 #include "engine/effects/Volume.h"
 #include "engine/shell/IniFile.h"
 #include "ui/document/TfmAudio.h"
+#include "ui/effects/EffectDialogs.h"
 #include "ui/effects/LabelledTrackBar.h"
 #include "ui/effects/TfmVolume.h"
 #include "ui/shell/CommandTable.h"
@@ -197,6 +199,68 @@ TEST(EffectCommands, CancelChangesNothingAndCommandsWithoutADialogRunAtOnce) {
 
     RunCommand(window, "acNoiseRemoval");
     EXPECT_EQ(user.Messages, QStringList({kUnderConstruction}));
+}
+
+} // namespace
+} // namespace tq::ui
+
+namespace tq::ui {
+namespace {
+
+TEST(FilterDialogs, TheCutoffRangesOverHalfTheRateAndReachesTheProcessor) {
+    test::App();
+    test::TTempDir dir;
+    TIniFile ini(dir / "t.ini");
+    TfmQuill window;
+    TfmAudio* document = window.NewDocument(44100, 1);
+    WriteRamp(*document, 100, 1);
+    auto lowpass = CreateEffect(Kind("lowpass"), document->State(), window.Dsp(), {4000});
+    auto dialog = MakeEffectDialog(Kind("lowpass"), *lowpass, ini, nullptr, 44100, nullptr);
+    TLabelledTrackBar* cutoff = dialog->TrackBar(0);
+    EXPECT_EQ(cutoff->Minimum(), 0);
+    EXPECT_EQ(cutoff->Maximum(), 22050);
+    EXPECT_EQ(cutoff->Position(), 4000) << "the stored default";
+    cutoff->SetPosition(11025);
+    EXPECT_EQ(window.Dsp().Lowpass.Cutoff(0), 5000);
+    dialog->ResetButton()->click();
+    EXPECT_EQ(cutoff->Position(), 22050) << "the low-pass resets to its maximum";
+    EXPECT_EQ(window.Dsp().Lowpass.Cutoff(0), 10000);
+}
+
+TEST(FilterDialogs, TheLowerBandCutoffNeverPassesTheUpper) {
+    test::App();
+    test::TTempDir dir;
+    TIniFile ini(dir / "t.ini");
+    TfmQuill window;
+    TfmAudio* document = window.NewDocument(22050, 1);
+    WriteRamp(*document, 100, 1);
+    auto bandpass = CreateEffect(Kind("bandpass"), document->State(), window.Dsp(), {4000, 5000});
+    auto dialog = MakeEffectDialog(Kind("bandpass"), *bandpass, ini, nullptr, 22050, nullptr);
+    TLabelledTrackBar* lower = dialog->TrackBar(0);
+    TLabelledTrackBar* upper = dialog->TrackBar(1);
+    EXPECT_EQ(upper->Maximum(), 11025);
+    lower->SetPosition(6000);
+    EXPECT_EQ(lower->Position(), 5000);
+    EXPECT_EQ(upper->Position(), 5000);
+    upper->SetPosition(3000);
+    EXPECT_EQ(upper->Position(), 5000);
+    upper->SetPosition(8000);
+    lower->SetPosition(1000);
+    EXPECT_EQ(window.Dsp().Bandpass.CutoffLow(0), 1000.0f);
+    EXPECT_EQ(window.Dsp().Bandpass.CutoffHigh(0), 8000.0f);
+}
+
+TEST(FilterDialogs, ADocumentWithoutARateIsRefusedWithAMessage) {
+    test::App();
+    test::TAnsweringMachine user;
+    TfmQuill window;
+    TfmAudio* document = window.NewDocument(1, 1);
+    ASSERT_NE(document, nullptr);
+    WriteRamp(*document, 100, 1);
+    window.RefreshCommands();
+    RunCommand(window, "acHighPass");
+    EXPECT_TRUE(user.Dialogs.isEmpty());
+    EXPECT_EQ(user.Messages, QStringList({"Sampling rate has not been set"}));
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "engine/effects/EffectKinds.h"
 #include "ui/document/TfmAudio.h"
+#include "ui/effects/TfmBandFilter.h"
 #include "ui/effects/TfmEffect.h"
+#include "ui/effects/TfmFilter.h"
 #include "ui/effects/TfmVolume.h"
 #include "ui/shell/Prompts.h"
 
@@ -11,10 +13,14 @@
 namespace tq::ui {
 
 std::unique_ptr<TfmEffect> MakeEffectDialog(const TEffectKind& kind, TRangeEffect& effect, TIniFile& ini,
-                                            TPreviewPlayer* player, QWidget* parent) {
+                                            TPreviewPlayer* player, int sampleRate, QWidget* parent) {
     const std::string_view name = kind.ClassName;
     if (name == "TVolume")
         return std::make_unique<TfmVolume>(kind, effect, ini, player, parent);
+    if (name == "THighPass" || name == "TLowPass" || name == "TNotch")
+        return std::make_unique<TfmFilter>(kind, effect, ini, player, sampleRate, parent);
+    if (name == "TBandPass" || name == "TBandStop")
+        return std::make_unique<TfmBandFilter>(kind, effect, ini, player, sampleRate, parent);
     return std::make_unique<TfmEffect>(kind, effect, ini, player, parent);
 }
 
@@ -25,7 +31,7 @@ void RunEffectCommand(const TEffectKind& kind, TfmAudio& document, TIniFile& ini
         return Inform(parent, QString::fromStdString(refusal));
     std::unique_ptr<TRangeEffect> effect = CreateEffect(kind, state, dsp, DefaultPositions(kind));
     if (!kind.Parameters.empty()) {
-        const std::unique_ptr<TfmEffect> dialog = MakeEffectDialog(kind, *effect, ini, player, parent);
+        const std::unique_ptr<TfmEffect> dialog = MakeEffectDialog(kind, *effect, ini, player, state.GetData().SampleRate, parent);
         dialog->setWindowTitle(QString(kind.DialogPrefix) + document.Caption());
         if (Prompts().Run(*dialog) != QDialog::Accepted)
             return;
