@@ -75,13 +75,13 @@ TEST(LabelledTrackBar, TheCaptionShowsThePositionThroughItsDivisor) {
 class EffectDialog : public ::testing::Test {
 protected:
     EffectDialog() {
-        test::App();
         document = window.NewDocument(8000, 1);
         WriteRamp(*document, 1000, 1);
         effect = CreateEffect(Kind("volume"), document->State(), window.Dsp(), {100});
     }
     float Percent() const { return dynamic_cast<TVolume&>(*effect).Percent; }
 
+    QApplication& app = test::App(); // before any widget
     test::TTempDir dir;
     TfmQuill window;
     TfmAudio* document = nullptr;
@@ -261,6 +261,73 @@ TEST(FilterDialogs, ADocumentWithoutARateIsRefusedWithAMessage) {
     RunCommand(window, "acHighPass");
     EXPECT_TRUE(user.Dialogs.isEmpty());
     EXPECT_EQ(user.Messages, QStringList({"Sampling rate has not been set"}));
+}
+
+} // namespace
+} // namespace tq::ui
+
+namespace tq::ui {
+namespace {
+
+// Through the sound server's null sink, as the user hears it.
+class PreviewDialog : public ::testing::Test {
+protected:
+    PreviewDialog() {
+        document = window.NewDocument(8000, 1);
+    }
+    std::unique_ptr<TfmEffect> Open(int64_t frames) {
+        WriteRamp(*document, frames, 1);
+        effect = CreateEffect(Kind("volume"), document->State(), window.Dsp(), {100});
+        auto dialog = MakeEffectDialog(Kind("volume"), *effect, ini, &window.PreviewPlayer(), 8000, nullptr);
+        dialog->show();
+        return dialog;
+    }
+
+    QApplication& app = test::App(); // before any widget
+    test::TTempDir dir;
+    TIniFile ini{dir / "t.ini"};
+    TfmQuill window;
+    TfmAudio* document = nullptr;
+    std::unique_ptr<TRangeEffect> effect;
+};
+
+TEST_F(PreviewDialog, EscapeStopsAPlayingPreviewFirstAndCancelsAfter) {
+    auto dialog = Open(80000);
+    ASSERT_TRUE(dialog->PreviewButton()->isVisible());
+    dialog->PreviewButton()->click();
+    ASSERT_TRUE(dialog->Previewing());
+    EXPECT_EQ(dialog->PreviewButton()->text(), "Stop");
+    QTest::qWait(100);
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window.PreviewPlayer().Playing());
+    EXPECT_EQ(dialog->PreviewButton()->text(), "Preview");
+    EXPECT_TRUE(dialog->isVisible());
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+}
+
+TEST_F(PreviewDialog, OkAndClosingStopThePreview) {
+    auto dialog = Open(80000);
+    dialog->PreviewButton()->click();
+    ASSERT_TRUE(window.PreviewPlayer().Playing());
+    dialog->OkButton()->click();
+    EXPECT_FALSE(window.PreviewPlayer().Playing());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+
+    auto second = Open(80000);
+    second->PreviewButton()->click();
+    ASSERT_TRUE(window.PreviewPlayer().Playing());
+    second->close();
+    EXPECT_FALSE(window.PreviewPlayer().Playing());
+}
+
+TEST_F(PreviewDialog, TheButtonComesBackWhenThePreviewEnds) {
+    auto dialog = Open(100); // one 8192-frame block: about a second
+    dialog->PreviewButton()->click();
+    ASSERT_EQ(dialog->PreviewButton()->text(), "Stop");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->PreviewButton()->text() == "Preview"; }, 5000));
+    EXPECT_FALSE(window.PreviewPlayer().Playing());
 }
 
 } // namespace
