@@ -13,7 +13,10 @@
 #include "ui/shell/TfmQuill.h"
 #include "UiFixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -215,7 +218,7 @@ TEST(FilterDialogs, TheCutoffRangesOverHalfTheRateAndReachesTheProcessor) {
     TfmAudio* document = window.NewDocument(44100, 1);
     WriteRamp(*document, 100, 1);
     auto lowpass = CreateEffect(Kind("lowpass"), document->State(), window.Dsp(), {4000});
-    auto dialog = MakeEffectDialog(Kind("lowpass"), *lowpass, ini, nullptr, 44100, nullptr);
+    auto dialog = MakeEffectDialog(Kind("lowpass"), *lowpass, ini, nullptr, window.Dsp(), 44100, nullptr);
     TLabelledTrackBar* cutoff = dialog->TrackBar(0);
     EXPECT_EQ(cutoff->Minimum(), 0);
     EXPECT_EQ(cutoff->Maximum(), 22050);
@@ -235,7 +238,7 @@ TEST(FilterDialogs, TheLowerBandCutoffNeverPassesTheUpper) {
     TfmAudio* document = window.NewDocument(22050, 1);
     WriteRamp(*document, 100, 1);
     auto bandpass = CreateEffect(Kind("bandpass"), document->State(), window.Dsp(), {4000, 5000});
-    auto dialog = MakeEffectDialog(Kind("bandpass"), *bandpass, ini, nullptr, 22050, nullptr);
+    auto dialog = MakeEffectDialog(Kind("bandpass"), *bandpass, ini, nullptr, window.Dsp(), 22050, nullptr);
     TLabelledTrackBar* lower = dialog->TrackBar(0);
     TLabelledTrackBar* upper = dialog->TrackBar(1);
     EXPECT_EQ(upper->Maximum(), 11025);
@@ -278,7 +281,7 @@ protected:
     std::unique_ptr<TfmEffect> Open(int64_t frames) {
         WriteRamp(*document, frames, 1);
         effect = CreateEffect(Kind("volume"), document->State(), window.Dsp(), {100});
-        auto dialog = MakeEffectDialog(Kind("volume"), *effect, ini, &window.PreviewPlayer(), 8000, nullptr);
+        auto dialog = MakeEffectDialog(Kind("volume"), *effect, ini, &window.PreviewPlayer(), window.Dsp(), 8000, nullptr);
         dialog->show();
         return dialog;
     }
@@ -328,6 +331,96 @@ TEST_F(PreviewDialog, TheButtonComesBackWhenThePreviewEnds) {
     ASSERT_EQ(dialog->PreviewButton()->text(), "Stop");
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->PreviewButton()->text() == "Preview"; }, 5000));
     EXPECT_FALSE(window.PreviewPlayer().Playing());
+}
+
+} // namespace
+} // namespace tq::ui
+
+namespace tq::ui {
+namespace {
+
+class OwnDialogs : public ::testing::Test {
+protected:
+    OwnDialogs() {
+        document = window.NewDocument(8000, 2);
+        WriteRamp(*document, 100, 2);
+    }
+    std::unique_ptr<TfmEffect> Open(const char* cliName) {
+        effects.push_back(CreateEffect(Kind(cliName), document->State(), window.Dsp(), DefaultPositions(Kind(cliName))));
+        return MakeEffectDialog(Kind(cliName), *effects.back(), ini, nullptr, window.Dsp(), 8000, nullptr);
+    }
+
+    QApplication& app = test::App(); // before any widget
+    test::TTempDir dir;
+    TIniFile ini{dir / "t.ini"};
+    TfmQuill window;
+    TfmAudio* document = nullptr;
+    std::vector<std::unique_ptr<TRangeEffect>> effects;
+};
+
+TEST_F(OwnDialogs, CaptionsShowTheDialogsOwnRules) {
+    auto flanger = Open("flanger");
+    flanger->TrackBar(0)->SetPosition(500);
+    EXPECT_EQ(flanger->TrackBar(0)->Caption(), "Modulation: 4");
+    auto phaser = Open("phaser");
+    phaser->TrackBar(3)->SetPosition(30);
+    EXPECT_EQ(phaser->TrackBar(3)->Caption(), "Feedback: -40%");
+    auto chorus = Open("chorus");
+    chorus->TrackBar(4)->SetPosition(3);
+    EXPECT_EQ(chorus->TrackBar(4)->Caption(), "Start phase: 90");
+    auto amplify = Open("dynamicamplify");
+    EXPECT_EQ(amplify->findChild<QLabel*>("Label2")->text(), "1.0x");
+}
+
+TEST_F(OwnDialogs, ChoicesAreButtonsThatCarryTheirParameter) {
+    auto flanger = Open("flanger");
+    auto* invert = flanger->findChild<QCheckBox*>("chkPhaseInvertBox");
+    ASSERT_NE(invert, nullptr);
+    EXPECT_FALSE(invert->isChecked());
+    EXPECT_FALSE(flanger->TrackBar(2)->isVisibleTo(flanger.get()));
+    invert->click();
+    EXPECT_EQ(flanger->Positions()[2], 1);
+    flanger->ResetButton()->click();
+    EXPECT_FALSE(invert->isChecked()) << "Reset clears the box";
+
+    auto chorus = Open("chorus");
+    auto* sine = chorus->findChild<QRadioButton*>("rbSine");
+    auto* triangle = chorus->findChild<QRadioButton*>("rbTriangle");
+    ASSERT_TRUE(sine && triangle);
+    EXPECT_TRUE(sine->isChecked()) << "the stored default is the sine";
+    triangle->click();
+    EXPECT_FALSE(sine->isChecked());
+    EXPECT_EQ(chorus->Positions()[6], 0);
+    chorus->reject();
+    EXPECT_EQ(ini.ReadInteger("Chorus", "waveForm", -1), 0);
+
+    auto gargle = Open("gargle");
+    EXPECT_TRUE(gargle->findChild<QRadioButton*>("rbSquare")->isChecked());
+}
+
+// Every effect command of the menus reaches its kind: the dialog captioned with the
+// kind's prefix and the document caption, or the effect run at once.
+TEST_F(OwnDialogs, EveryEffectCommandOpensItsDialogOrRunsAtOnce) {
+    test::TAnsweringMachine user;
+    QStringList titles;
+    window.RefreshCommands();
+    for (const TEffectKind& kind : EffectKinds()) {
+        if (kind.Parameters.empty())
+            continue;
+        const auto command = std::find_if(CommandTable().begin(), CommandTable().end(), [&kind](const TCommandInfo& c) {
+            return std::string(c.Caption) == kind.CommandCaption;
+        });
+        ASSERT_NE(command, CommandTable().end()) << kind.CommandCaption;
+        titles.clear();
+        user.DialogAnswers.push_back([&titles](QDialog& dialog) {
+            titles << dialog.windowTitle();
+            return int(QDialog::Rejected);
+        });
+        window.Action(command->Name)->trigger();
+        EXPECT_EQ(titles, QStringList({kind.DialogPrefix + document->Caption()})) << kind.CommandCaption;
+    }
+    EXPECT_EQ(document->State().History().HistoryCount(), 1) << "every dialog was cancelled";
+    EXPECT_TRUE(user.Messages.isEmpty()) << user.Messages.join("; ").toStdString();
 }
 
 } // namespace

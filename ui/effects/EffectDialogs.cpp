@@ -2,9 +2,15 @@
 
 #include "engine/effects/EffectKinds.h"
 #include "ui/document/TfmAudio.h"
+#include "engine/effects/Dsp.h"
 #include "ui/effects/TfmBandFilter.h"
+#include "ui/effects/TfmChorus.h"
+#include "ui/effects/TfmDynAmp.h"
 #include "ui/effects/TfmEffect.h"
 #include "ui/effects/TfmFilter.h"
+#include "ui/effects/TfmFlanger.h"
+#include "ui/effects/TfmGargle.h"
+#include "ui/effects/TfmPhaser.h"
 #include "ui/effects/TfmVolume.h"
 #include "ui/shell/Prompts.h"
 
@@ -13,7 +19,8 @@
 namespace tq::ui {
 
 std::unique_ptr<TfmEffect> MakeEffectDialog(const TEffectKind& kind, TRangeEffect& effect, TIniFile& ini,
-                                            TPreviewPlayer* player, int sampleRate, QWidget* parent) {
+                                            TPreviewPlayer* player, const Tdsp& dsp, int sampleRate,
+                                            QWidget* parent) {
     const std::string_view name = kind.ClassName;
     if (name == "TVolume")
         return std::make_unique<TfmVolume>(kind, effect, ini, player, parent);
@@ -21,6 +28,16 @@ std::unique_ptr<TfmEffect> MakeEffectDialog(const TEffectKind& kind, TRangeEffec
         return std::make_unique<TfmFilter>(kind, effect, ini, player, sampleRate, parent);
     if (name == "TBandPass" || name == "TBandStop")
         return std::make_unique<TfmBandFilter>(kind, effect, ini, player, sampleRate, parent);
+    if (name == "TFlanger")
+        return std::make_unique<TfmFlanger>(kind, effect, ini, player, parent);
+    if (name == "TPhaser")
+        return std::make_unique<TfmPhaser>(kind, effect, ini, player, parent);
+    if (name == "TChorus")
+        return std::make_unique<TfmChorus>(kind, effect, ini, player, parent);
+    if (name == "TGargle")
+        return std::make_unique<TfmGargle>(kind, effect, ini, player, parent);
+    if (name == "TDynamicAmplify")
+        return std::make_unique<TfmDynAmp>(kind, effect, ini, player, dsp.DynamicAmplify, parent);
     return std::make_unique<TfmEffect>(kind, effect, ini, player, parent);
 }
 
@@ -31,7 +48,7 @@ void RunEffectCommand(const TEffectKind& kind, TfmAudio& document, TIniFile& ini
         return Inform(parent, QString::fromStdString(refusal));
     std::unique_ptr<TRangeEffect> effect = CreateEffect(kind, state, dsp, DefaultPositions(kind));
     if (!kind.Parameters.empty()) {
-        const std::unique_ptr<TfmEffect> dialog = MakeEffectDialog(kind, *effect, ini, player, state.GetData().SampleRate, parent);
+        const std::unique_ptr<TfmEffect> dialog = MakeEffectDialog(kind, *effect, ini, player, dsp, state.GetData().SampleRate, parent);
         dialog->setWindowTitle(QString(kind.DialogPrefix) + document.Caption());
         if (Prompts().Run(*dialog) != QDialog::Accepted)
             return;

@@ -22,7 +22,8 @@ class TfmEffect;
 // The dialog of an effect kind with parameters: its own class where it has more than
 // track bars, the common one otherwise.
 std::unique_ptr<TfmEffect> MakeEffectDialog(const TEffectKind& kind, TRangeEffect& effect, TIniFile& ini,
-                                            TPreviewPlayer* player, int sampleRate, QWidget* parent);
+                                            TPreviewPlayer* player, const Tdsp& dsp, int sampleRate,
+                                            QWidget* parent);
 
 // Runs an effect command on a document: the kind's dialog, captioned with the kind's
 // prefix and the document's caption, then (on Ok) the effect enters the history and is

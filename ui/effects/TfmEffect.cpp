@@ -103,6 +103,19 @@ void TfmEffect::ResetControls() {
     ApplyPositions();
 }
 
+void TfmEffect::ShowAsChoice(int parameter, QAbstractButton* on, QAbstractButton* off) {
+    TLabelledTrackBar* bar = TrackBar(parameter);
+    bar->hide();
+    const auto show = [on, off](int position) {
+        on->setChecked(position != 0);
+        if (off)
+            off->setChecked(position == 0);
+    };
+    show(bar->Position());
+    connect(bar, &TLabelledTrackBar::PositionChanged, on, show);
+    connect(on, &QAbstractButton::toggled, bar, [bar](bool checked) { bar->SetPosition(checked ? 1 : 0); });
+}
+
 bool TfmEffect::Previewing() const { return player_ && source_ && player_->Playing(); }
 
 void TfmEffect::TogglePreview() {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class QAbstractButton;
 class QPushButton;
 class QTimer;
 class QVBoxLayout;
@@ -56,6 +57,9 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
 
+    // Shows a 0/1 parameter as buttons instead of its track bar: on checked for 1, off
+    // (when given) for 0. The hidden bar still carries the position.
+    void ShowAsChoice(int parameter, QAbstractButton* on, QAbstractButton* off = nullptr);
     // Where a derived dialog adds its own controls, below the track bars.
     QVBoxLayout* Body() const { return body_; }
     const TEffectKind& Kind() const { return kind_; }
