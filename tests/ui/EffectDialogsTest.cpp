@@ -16,7 +16,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QGroupBox>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -396,6 +398,38 @@ TEST_F(OwnDialogs, ChoicesAreButtonsThatCarryTheirParameter) {
 
     auto gargle = Open("gargle");
     EXPECT_TRUE(gargle->findChild<QRadioButton*>("rbSquare")->isChecked());
+}
+
+TEST_F(OwnDialogs, DcOffsetAndClickRemovalHaveNoPreviewAndTheirOwnControls) {
+    test::TAnsweringMachine user;
+    window.RefreshCommands();
+    const std::vector<int16_t> before = ReadAll(*document, 200);
+    user.DialogAnswers.push_back([](QDialog& dialog) {
+        auto& offset = dynamic_cast<TfmEffect&>(dialog);
+        EXPECT_FALSE(offset.PreviewButton()->isVisibleTo(&dialog));
+        EXPECT_FALSE(offset.ResetButton()->isVisibleTo(&dialog));
+        EXPECT_TRUE(dialog.findChild<QRadioButton*>("rbAuto")->isChecked());
+        dialog.findChild<QRadioButton*>("rbManual")->click();
+        dialog.findChild<QSpinBox*>("seDCoffset")->setValue(1000);
+        offset.OkButton()->click();
+        return dialog.result();
+    });
+    window.Action("acDCoffset")->trigger();
+    std::vector<int16_t> shifted(before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        shifted[i] = static_cast<int16_t>(before[i] + 1000);
+    EXPECT_EQ(ReadAll(*document, 200), shifted);
+
+    auto clicks = Open("clickremoval");
+    auto* method = clicks->findChild<QGroupBox*>("rgMethod");
+    ASSERT_NE(method, nullptr);
+    const auto buttons = method->findChildren<QRadioButton*>();
+    ASSERT_EQ(buttons.size(), 4);
+    EXPECT_TRUE(buttons[0]->isChecked());
+    buttons[2]->click();
+    EXPECT_EQ(clicks->Positions()[3], 2);
+    clicks->reject();
+    EXPECT_EQ(ini.ReadInteger("ClickRemoval", "rgMethod", -1), 2);
 }
 
 // Every effect command of the menus reaches its kind: the dialog captioned with the

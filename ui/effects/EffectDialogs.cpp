@@ -5,6 +5,8 @@
 #include "engine/effects/Dsp.h"
 #include "ui/effects/TfmBandFilter.h"
 #include "ui/effects/TfmChorus.h"
+#include "ui/effects/TfmClickRemoval.h"
+#include "ui/effects/TfmDCoffset.h"
 #include "ui/effects/TfmDynAmp.h"
 #include "ui/effects/TfmEffect.h"
 #include "ui/effects/TfmFilter.h"
@@ -28,6 +30,10 @@ std::unique_ptr<TfmEffect> MakeEffectDialog(const TEffectKind& kind, TRangeEffec
         return std::make_unique<TfmFilter>(kind, effect, ini, player, sampleRate, parent);
     if (name == "TBandPass" || name == "TBandStop")
         return std::make_unique<TfmBandFilter>(kind, effect, ini, player, sampleRate, parent);
+    if (name == "TDCoffset")
+        return std::make_unique<TfmDCoffset>(kind, effect, ini, parent);
+    if (name == "TClickRemoval")
+        return std::make_unique<TfmClickRemoval>(kind, effect, ini, parent);
     if (name == "TFlanger")
         return std::make_unique<TfmFlanger>(kind, effect, ini, player, parent);
     if (name == "TPhaser")

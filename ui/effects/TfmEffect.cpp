@@ -72,7 +72,10 @@ QLayout* TfmEffect::BuildButtons() {
     btnOk_ = DialogButton("btnOk", "Ok");
     btnCancel_ = DialogButton("btnCancel", "Cancel");
     btnHelp_ = DialogButton("btnHelp", "Help");
+    // Effects that cannot be heard first (DC Offset, Click Removal) have neither Preview
+    // nor Reset.
     btnPreview_->setVisible(player_ && source_);
+    btnReset_->setVisible(source_ != nullptr);
     btnHelp_->setEnabled(kind_.HelpTopic != 0);
     connect(btnPreview_, &QPushButton::clicked, this, &TfmEffect::TogglePreview);
     connect(btnReset_, &QPushButton::clicked, this, &TfmEffect::ResetControls);
