@@ -8,6 +8,7 @@
 #include "ui/document/TfmAudio.h"
 #include "ui/effects/EffectDialogs.h"
 #include "ui/effects/LabelledTrackBar.h"
+#include "ui/effects/TfmEqualizer.h"
 #include "ui/effects/TfmVolume.h"
 #include "ui/shell/CommandTable.h"
 #include "ui/shell/TfmQuill.h"
@@ -430,6 +431,36 @@ TEST_F(OwnDialogs, DcOffsetAndClickRemovalHaveNoPreviewAndTheirOwnControls) {
     EXPECT_EQ(clicks->Positions()[3], 2);
     clicks->reject();
     EXPECT_EQ(ini.ReadInteger("ClickRemoval", "rgMethod", -1), 2);
+}
+
+TEST_F(OwnDialogs, EqualizerBandsPresetsAndTheRateLimit) {
+    ini.WriteString("EqPresets", "Select Preset", "0,0,0,0,0,0,0,0,0,0"); // a section of the user's
+    for (int i = 1; i < 18; ++i)
+        ini.WriteString("EqPresets", "Built-in " + std::to_string(i), "1,1,1,1,1,1,1,1,1,1");
+    ini.WriteString("EqPresets", "Rock", "40,30,-30,-40,-20,20,40,40,40,40");
+    ini.WriteString("Equalizer", "Bands", "5,10,x");
+    effects.push_back(CreateEffect(Kind("equalizer"), document->State(), window.Dsp(), DefaultPositions(Kind("equalizer"))));
+    auto dialog = MakeEffectDialog(Kind("equalizer"), *effects.back(), ini, nullptr, window.Dsp(), 22050, nullptr);
+    EXPECT_EQ(dialog->Positions(), std::vector<int>({5, 10, 0, 0, 0, 0, 0, 0, 0, 0})) << "\"Bands\" up to its bad field";
+    EXPECT_FALSE(dialog->TrackBar(9)->isEnabled()) << "15 kHz is above half of 22050 Hz";
+    EXPECT_TRUE(dialog->TrackBar(8)->isEnabled());
+    EXPECT_EQ(dialog->TrackBar(0)->Caption(), "1") << "the gain in decibels: position / 5";
+
+    auto& equalizer = dynamic_cast<TfmEqualizer&>(*dialog);
+    QComboBox* presets = equalizer.Presets();
+    ASSERT_EQ(presets->count(), 19);
+    presets->setCurrentIndex(5);
+    EXPECT_FALSE(equalizer.DeleteButton()->isEnabled()) << "the first 18 entries are built in";
+    presets->setCurrentIndex(18);
+    emit presets->activated(18);
+    EXPECT_EQ(dialog->Positions(), std::vector<int>({40, 30, -30, -40, -20, 20, 40, 40, 40, 40}));
+    ASSERT_TRUE(equalizer.DeleteButton()->isEnabled());
+    equalizer.DeleteButton()->click();
+    EXPECT_FALSE(ini.ValueExists("EqPresets", "Rock"));
+    EXPECT_EQ(presets->count(), 18);
+
+    dialog->reject();
+    EXPECT_EQ(ini.ReadString("Equalizer", "Bands", ""), "40,30,-30,-40,-20,20,40,40,40,40");
 }
 
 // Every effect command of the menus reaches its kind: the dialog captioned with the

@@ -9,6 +9,7 @@
 #include "ui/effects/TfmDCoffset.h"
 #include "ui/effects/TfmDynAmp.h"
 #include "ui/effects/TfmEffect.h"
+#include "ui/effects/TfmEqualizer.h"
 #include "ui/effects/TfmFilter.h"
 #include "ui/effects/TfmFlanger.h"
 #include "ui/effects/TfmGargle.h"
@@ -34,6 +35,8 @@ std::unique_ptr<TfmEffect> MakeEffectDialog(const TEffectKind& kind, TRangeEffec
         return std::make_unique<TfmDCoffset>(kind, effect, ini, parent);
     if (name == "TClickRemoval")
         return std::make_unique<TfmClickRemoval>(kind, effect, ini, parent);
+    if (name == "TEqualizer")
+        return std::make_unique<TfmEqualizer>(kind, effect, ini, player, sampleRate, parent);
     if (name == "TFlanger")
         return std::make_unique<TfmFlanger>(kind, effect, ini, player, parent);
     if (name == "TPhaser")
