@@ -180,6 +180,9 @@ public:
     void AfterInsert();
     void AfterConvertMono();
     void AfterConvertStereo();
+    // After a step changed the sample rate: the new rate, nothing selected, and view and
+    // cursor scaled by the step's rate ratio from the view it saved.
+    void AfterResample(const TStep& step);
 
 private:
     // Marks the document busy while a step, undo or redo runs.

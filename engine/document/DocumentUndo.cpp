@@ -75,6 +75,16 @@ void TDocumentState::ShowResampled(int64_t viewStart, int64_t viewEnd, int64_t c
     listener_->ChannelsChanged();
 }
 
+void TDocumentState::AfterResample(const TStep& step) {
+    const TSavedView view = step.SavedView();
+    data_.SampleRate = step.NewRate();
+    RefreshDataInfo();
+    ClearSelection();
+    const double ratio = step.RateRatio() > 0 ? step.RateRatio() : 1.0;
+    auto scaled = [&](int64_t value) { return static_cast<int64_t>(std::nearbyint(value / ratio)); };
+    ShowResampled(scaled(view.Start), std::min(scaled(view.End), sampleCount_), scaled(step.CursorPos));
+}
+
 void TDocumentState::ApplyUndoRule(TStep& step) {
     switch (step.Rule()) {
     case TRestoreRule::InPlace:
@@ -170,15 +180,8 @@ void TDocumentState::ApplyRedoRule(TStep& step) {
         break;
     }
     case TRestoreRule::Resample: {
-        const TSavedView view = step.SavedView();
-        const int64_t savedCursor = step.CursorPos;
         RunWithStepSelection(step, false);
-        data_.SampleRate = step.NewRate();
-        RefreshDataInfo();
-        ClearSelection();
-        const double ratio = step.RateRatio() > 0 ? step.RateRatio() : 1.0;
-        auto scaled = [&](int64_t value) { return static_cast<int64_t>(std::nearbyint(value / ratio)); };
-        ShowResampled(scaled(view.Start), std::min(scaled(view.End), sampleCount_), scaled(savedCursor));
+        AfterResample(step);
         break;
     }
     case TRestoreRule::ConvertMono:

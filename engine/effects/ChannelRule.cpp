@@ -5,8 +5,7 @@
 namespace tq {
 
 TChannelRule::TChannelRule(int documentChannels, uint8_t channelSelection)
-    : documentChannels_(documentChannels),
-      single_(documentChannels == 2 && channelSelection != kChannelBoth),
+    : documentChannels_(documentChannels), single_(documentChannels == 2 && channelSelection != kChannelBoth),
       channel_(channelSelection == kChannelRight ? 1 : 0) {}
 
 std::vector<int> TChannelRule::ProcessedChannelIndices() const {

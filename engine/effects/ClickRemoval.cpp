@@ -49,7 +49,8 @@ void TClickRemoval::RepairChannel(const std::vector<int16_t>& copy, std::vector<
     for (int64_t i = ScanStart(); i <= ScanLast(); ++i) {
         if ((i - ScanStart()) % kBlockFrames == kBlockFrames - 1)
             progress.Step();
-        const int32_t jump = copy[static_cast<size_t>(i - regionStart)] - copy[static_cast<size_t>(i - Distance - regionStart)];
+        const int32_t jump = copy[static_cast<size_t>(i - regionStart)] -
+                             copy[static_cast<size_t>(i - Distance - regionStart)];
         if (std::abs(jump) <= Threshold)
             continue;
         for (int64_t j = i - SpikeWidth; j <= i + SpikeWidth; ++j)

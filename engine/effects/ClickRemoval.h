@@ -40,8 +40,8 @@ private:
     // copy and current hold one channel's values of the frames from regionStart on.
     void RepairChannel(const std::vector<int16_t>& copy, std::vector<int16_t>& current, int64_t regionStart,
                        TBlockProgress& progress) const;
-    int16_t RepairedValue(const std::vector<int16_t>& copy, const std::vector<int16_t>& current, int64_t regionStart,
-                          int64_t click, int64_t frame) const;
+    int16_t RepairedValue(const std::vector<int16_t>& copy, const std::vector<int16_t>& current,
+                          int64_t regionStart, int64_t click, int64_t frame) const;
 };
 
 } // namespace tq

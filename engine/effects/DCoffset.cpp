@@ -29,8 +29,8 @@ void TDCoffset::FindOffsets(const TtqAudiodata& data) {
         frames = length;
     const std::vector<int> channels = ChannelRule.ProcessedChannelIndices();
     std::array<int64_t, 2> sums{};
-    const int64_t read =
-        ScanFrames(*data.Store, WorkStart(), WorkStart() + frames, [&](int16_t* values, int64_t count, int processed) {
+    const int64_t read = ScanFrames(
+        *data.Store, WorkStart(), WorkStart() + frames, [&](int16_t* values, int64_t count, int processed) {
             for (int64_t i = 0; i < count; ++i)
                 for (int c = 0; c < processed; ++c)
                     sums[static_cast<size_t>(channels[static_cast<size_t>(c)])] += values[i * processed + c];
@@ -43,7 +43,8 @@ void TDCoffset::LogOffsets() const {
     if (ChannelRule.DocumentChannels() != 2)
         return;
     for (const int channel : ChannelRule.ProcessedChannelIndices())
-        AddLine(channel == 0 ? "Loffset: " + std::to_string(LeftOffset) : "Roffset: " + std::to_string(RightOffset));
+        AddLine(channel == 0 ? "Loffset: " + std::to_string(LeftOffset)
+                             : "Roffset: " + std::to_string(RightOffset));
 }
 
 void TDCoffset::Run(const TtqAudiodata& data, bool saveUndo) {
@@ -63,7 +64,8 @@ void TDCoffset::Run(const TtqAudiodata& data, bool saveUndo) {
                     for (int64_t i = 0; i < frames; ++i)
                         for (int c = 0; c < processed; ++c) {
                             int16_t& value = values[i * processed + c];
-                            value = ClipSample(value - offsets[static_cast<size_t>(channels[static_cast<size_t>(c)])]);
+                            value = ClipSample(
+                                value - offsets[static_cast<size_t>(channels[static_cast<size_t>(c)])]);
                         }
                 },
                 undo.get());

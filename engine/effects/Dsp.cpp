@@ -34,12 +34,13 @@ Tdsp::Tdsp() {
     Echo.SetHighpass(false);
     Echo.SetKillMain(false);
     Equalizer.SetFFTSize(TDCFFTSize::fts8192);
-    for (TDCChannelProcessor* processor : std::initializer_list<TDCChannelProcessor*>{
-             &Highpass, &Lowpass, &Notch, &Bandpass, &TrueBass, &Flanger, &Phaser, &PitchScale, &Echo, &Equalizer})
+    for (TDCChannelProcessor* processor :
+         std::initializer_list<TDCChannelProcessor*>{&Highpass, &Lowpass, &Notch, &Bandpass, &TrueBass,
+                                                     &Flanger, &Phaser, &PitchScale, &Echo, &Equalizer})
         processor->SetSeperate(false);
     for (TDCProcessor* processor : std::initializer_list<TDCProcessor*>{
-             &Compressor, &Highpass, &Lowpass, &Notch, &Bandpass, &Sound3D, &Tempo, &TrueBass, &Flanger, &Phaser,
-             &PitchShift, &PitchScale, &DynamicAmplify, &Equalizer})
+             &Compressor, &Highpass, &Lowpass, &Notch, &Bandpass, &Sound3D, &Tempo, &TrueBass, &Flanger,
+             &Phaser, &PitchShift, &PitchScale, &DynamicAmplify, &Equalizer})
         Prepare(*processor, kProcessorBlockFrames);
     Prepare(Echo, kEchoBlockFrames);
     for (TDCProcessor* processor : std::initializer_list<TDCProcessor*>{&Chorus, &Gargle, &WavesReverb})

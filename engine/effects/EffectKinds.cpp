@@ -8,6 +8,7 @@
 #include "engine/effects/LowPassFIR.h"
 #include "engine/effects/Normalizer.h"
 #include "engine/effects/ProcessorEffectKinds.h"
+#include "engine/effects/Resample.h"
 #include "engine/effects/Reverse.h"
 #include "engine/effects/SwapChannels.h"
 #include "engine/effects/Volume.h"
@@ -53,6 +54,9 @@ std::vector<TEffectKind> MakeKinds() {
                       {"iFilter", "Low-pass oder: <pos>", 100, 600, 300, 300, 1},
                       {"rgMethod", "  Method  ", 0, 3, 0, 0, 1}},
                      Maker<TClickRemoval>()});
+    // The Resampling dialog keeps its own caption and starts at the document's rate.
+    kinds.push_back({"Resample...", "TResample", "", "Resampling", 1041, "resample",
+                     {{"Rate", "", 8000, 96000, 44100, 44100, 1}}, Maker<TResample>()});
     kinds.push_back({"Moving average...", "TLowPassFIR", "Moving average - ", "Low-pass FIR", 1058, "lowpassfir",
                      {{"Order", "Filter order: <pos>", 2, 100, 20, 20, 1}}, Maker<TLowPassFIR>()});
     kinds.push_back({"High-pass FIR...", "THighPassFIR", "High-pass FIR - ", "High-pass FIR", 1059, "highpassfir",
@@ -101,7 +105,12 @@ std::unique_ptr<TRangeEffect> CreateEffect(const TEffectKind& kind, const TDocum
 
 bool RunEffect(TDocumentState& document, std::unique_ptr<TRangeEffect> effect) {
     effect->OnDone = [&document] { document.AfterMute(); };
-    return document.RecordStep(std::move(effect));
+    const TRangeEffect& step = *effect;
+    if (!document.RecordStep(std::move(effect)))
+        return false;
+    if (step.Rule() == TRestoreRule::Resample)
+        document.AfterResample(step);
+    return true;
 }
 
 } // namespace tq

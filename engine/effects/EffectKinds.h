@@ -20,7 +20,8 @@ struct TEffectParameter {
     const char* Caption; // caption template, "<pos>" standing for the shown value
     int Minimum;
     int Maximum;
-    int Default;  // the stored default: the value before the dialog was ever used
+    int Default;  // the stored default: the value before the dialog was ever used (the
+                  // Resampling dialog starts at the document's rate instead)
     int Reset;    // what the dialog's Reset button sets
     int Divisor;  // the shown value is the position divided by this (1: the position)
 };
@@ -29,8 +30,9 @@ struct TEffectParameter {
 struct TEffectKind {
     const char* CommandCaption; // menu command ("Volume...")
     const char* ClassName;      // the effect's class ("TVolume"), as the history lists it
-    const char* DialogPrefix;   // dialog caption before the document caption; "" without a dialog
-    const char* Section;        // settings section of the dialog; "" without one
+    const char* DialogPrefix;   // dialog caption before the document caption; "" when the dialog
+                                // keeps a caption of its own or there is no dialog
+    const char* Section;        // settings section of the dialog; "" when there is no dialog
     int HelpTopic;              // 0: no help page
     const char* CliName;        // lower case, for tonequill-cli apply ("volume")
     std::vector<TEffectParameter> Parameters;

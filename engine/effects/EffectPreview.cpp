@@ -7,7 +7,8 @@
 
 namespace tq {
 
-int64_t TEffectPreview::ReadFrames(TStream& store, int64_t from, int64_t frames, std::vector<int16_t>& block) const {
+int64_t TEffectPreview::ReadFrames(TStream& store, int64_t from, int64_t frames,
+                                   std::vector<int16_t>& block) const {
     const int f = FrameSize();
     block.resize(static_cast<size_t>(frames * f / 2));
     const int64_t available = std::clamp<int64_t>(store.Size() / f - from, 0, frames);
@@ -20,8 +21,9 @@ int64_t TEffectPreview::ReadFrames(TStream& store, int64_t from, int64_t frames,
 }
 
 void TEffectPreview::ProcessFrames(int16_t* samples, int64_t frames) {
-    ChannelRule.Process(samples, frames,
-                        [this](int16_t* values, int64_t count, int channels) { ProcessBlock(values, count, channels); });
+    ChannelRule.Process(samples, frames, [this](int16_t* values, int64_t count, int channels) {
+        ProcessBlock(values, count, channels);
+    });
 }
 
 void TEffectPreview::Apply(const TtqAudiodata& data) {

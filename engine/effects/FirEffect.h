@@ -15,7 +15,8 @@ protected:
     virtual int64_t HistoryFrames() const = 0;
     // Writes frames output frames. input holds HistoryFrames() frames before the block,
     // then the block; the block's frame j is frame firstIndex + j of the document.
-    virtual void Filter(const int16_t* input, int16_t* output, int64_t frames, int channels, int64_t firstIndex) = 0;
+    virtual void Filter(const int16_t* input, int16_t* output, int64_t frames, int channels,
+                        int64_t firstIndex) = 0;
 
     void ClearRunningState() override;
     void ProcessBlock(int16_t* samples, int64_t frames, int channels) override;

@@ -4,7 +4,8 @@
 
 namespace tq {
 
-void THighPassFIR::Filter(const int16_t* input, int16_t* output, int64_t frames, int channels, int64_t firstIndex) {
+void THighPassFIR::Filter(const int16_t* input, int16_t* output, int64_t frames, int channels,
+                          int64_t firstIndex) {
     const int64_t delay = FilterOrder;
     for (int64_t j = 0; j < frames; ++j)
         for (int c = 0; c < channels; ++c) {

@@ -16,7 +16,8 @@ public:
 
 protected:
     int64_t HistoryFrames() const override { return FilterOrder; }
-    void Filter(const int16_t* input, int16_t* output, int64_t frames, int channels, int64_t firstIndex) override;
+    void Filter(const int16_t* input, int16_t* output, int64_t frames, int channels,
+                int64_t firstIndex) override;
 };
 
 } // namespace tq

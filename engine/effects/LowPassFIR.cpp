@@ -4,7 +4,8 @@
 
 namespace tq {
 
-void TLowPassFIR::Filter(const int16_t* input, int16_t* output, int64_t frames, int channels, int64_t firstIndex) {
+void TLowPassFIR::Filter(const int16_t* input, int16_t* output, int64_t frames, int channels,
+                         int64_t firstIndex) {
     const int64_t history = HistoryFrames();
     // Frame k of input is document frame firstIndex - history + k.
     const int64_t firstCounted = std::max<int64_t>(0, 1 - (firstIndex - history));

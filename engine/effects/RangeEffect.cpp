@@ -29,9 +29,12 @@ TRangeEffect::TRangeEffect(const TDocumentState& document, const char* caption)
 
 void TRangeEffect::ChangeInPlace(const TtqAudiodata& data, const TBlockProcess& process, TStream* saved) {
     TBlockProgress progress(Progress, (workEnd_ - workStart_) / kBlockFrames);
-    WalkBlocks(*data.Store, FrameBytes(data), workStart_, workEnd_, progress, [&](uint8_t* bytes, int64_t frames) {
-        ChannelRule.Process(reinterpret_cast<int16_t*>(bytes), frames, process);
-    }, saved);
+    WalkBlocks(
+        *data.Store, FrameBytes(data), workStart_, workEnd_, progress,
+        [&](uint8_t* bytes, int64_t frames) {
+            ChannelRule.Process(reinterpret_cast<int16_t*>(bytes), frames, process);
+        },
+        saved);
 }
 
 int64_t TRangeEffect::ScanFrames(TStream& store, int64_t start, int64_t end, const TBlockProcess& visit) {

@@ -41,12 +41,13 @@ void TReverse::Reverse(const TtqAudiodata& data) {
                 const int channels = f / 2;
                 // Source frame i lands at mirrored frame frames - 1 - i; only the processed
                 // channels of the target take it.
-                ChannelRule.Process(target.data(), frames, [&](int16_t* values, int64_t count, int processed) {
-                    for (int64_t i = 0; i < count; ++i)
-                        for (int c = 0; c < processed; ++c)
-                            values[i * processed + c] =
-                                source[static_cast<size_t>((count - 1 - i) * channels + processedChannels[c])];
-                });
+                ChannelRule.Process(target.data(), frames,
+                                    [&](int16_t* values, int64_t count, int processed) {
+                                        for (int64_t i = 0; i < count; ++i)
+                                            for (int c = 0; c < processed; ++c)
+                                                values[i * processed + c] = source[static_cast<size_t>(
+                                                    (count - 1 - i) * channels + processedChannels[c])];
+                                    });
                 progress.Steps(frames / kBlockFrames);
                 data.Store->Seek((WorkStart() + mirrored) * f, TSeekOrigin::Begin);
                 data.Store->Write(target.data(), frames * f);

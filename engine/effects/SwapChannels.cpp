@@ -9,7 +9,9 @@ namespace {
 constexpr const char* kNeedsStereo = "Swap Channels needs a stereo document";
 }
 
-std::string SwapChannelsRefusal(const TDocumentState& document) { return document.IsStereo() ? "" : kNeedsStereo; }
+std::string SwapChannelsRefusal(const TDocumentState& document) {
+    return document.IsStereo() ? "" : kNeedsStereo;
+}
 
 void TSwapChannels::Execute(const TtqAudiodata& data) {
     if (Channels(data) != 2)

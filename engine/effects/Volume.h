@@ -9,7 +9,9 @@ class TVolume final : public TEffectPreview {
 public:
     explicit TVolume(const TDocumentState& document) : TEffectPreview(document, "Volume") {}
     const char* ClassName() const override { return "TVolume"; }
-    void SetPositions(const std::vector<int>& positions) override { Percent = static_cast<float>(positions.at(0)); }
+    void SetPositions(const std::vector<int>& positions) override {
+        Percent = static_cast<float>(positions.at(0));
+    }
 
     float Percent = 100.0f;
 

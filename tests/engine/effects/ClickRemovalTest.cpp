@@ -1,8 +1,7 @@
 #include "EffectFixture.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace tq::test {
 namespace {
@@ -15,7 +14,8 @@ struct ClickSettings {
 };
 
 // The repair written out plainly over whole arrays of one channel's values.
-std::vector<int16_t> Repaired(const std::vector<int16_t>& x, int64_t start, int64_t end, const ClickSettings& s) {
+std::vector<int16_t> Repaired(const std::vector<int16_t>& x, int64_t start, int64_t end,
+                              const ClickSettings& s) {
     const int64_t d = 4;
     const int64_t w = s.width;
     std::vector<int16_t> out = x;
@@ -49,7 +49,8 @@ std::vector<int16_t> Clicky(int64_t frames) {
     for (int64_t i = 0; i < frames; ++i)
         values[static_cast<size_t>(i)] = static_cast<int16_t>(8000 * std::sin(static_cast<double>(i) / 40.0));
     for (const int64_t click : {int64_t{30}, frames / 2, frames / 2 + 7, frames - 300})
-        values[static_cast<size_t>(click)] = static_cast<int16_t>(values[static_cast<size_t>(click)] > 0 ? -28000 : 28000);
+        values[static_cast<size_t>(click)] =
+            static_cast<int16_t>(values[static_cast<size_t>(click)] > 0 ? -28000 : 28000);
     return values;
 }
 
@@ -59,7 +60,8 @@ TEST(ClickRemoval, EachMethodRewritesTheFramesAroundEveryClick) {
                                   ClickSettings{10, 18000, 600, 0}}) {
         SCOPED_TRACE(s.method);
         const auto input = Clicky(3000);
-        for (const auto& [start, end] : {std::pair<int64_t, int64_t>{0, 3000}, std::pair<int64_t, int64_t>{16, 2750}}) {
+        for (const auto& [start, end] :
+             {std::pair<int64_t, int64_t>{0, 3000}, std::pair<int64_t, int64_t>{16, 2750}}) {
             TEffectDocument document(3000, false);
             document.SetValues(input);
             document.Select(start, end);

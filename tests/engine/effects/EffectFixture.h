@@ -3,10 +3,9 @@
 #include "engine/edit/EditFixture.h"
 #include "engine/effects/EffectKinds.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace tq::test {
@@ -41,6 +40,8 @@ inline int64_t RoundHalfEven(double value) {
     return base;
 }
 
-inline int16_t Clip16(int64_t value) { return static_cast<int16_t>(std::clamp<int64_t>(value, -32767, 32767)); }
+inline int16_t Clip16(int64_t value) {
+    return static_cast<int16_t>(std::clamp<int64_t>(value, -32767, 32767));
+}
 
 } // namespace tq::test

@@ -1,9 +1,7 @@
 #include "EffectFixture.h"
-
 #include "engine/effects/EffectPreview.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 namespace tq::test {
@@ -126,7 +124,8 @@ TEST(EffectRange, APreviewEffectReceivesTheChosenChannelAsMono) {
     const auto after = document.Values();
     for (size_t frame = 0; frame < before.size() / 2; ++frame) {
         ASSERT_EQ(after[frame * 2], before[frame * 2]);
-        ASSERT_EQ(after[frame * 2 + 1], static_cast<int16_t>(before[frame * 2 + 1] + static_cast<int>(frame)));
+        ASSERT_EQ(after[frame * 2 + 1],
+                  static_cast<int16_t>(before[frame * 2 + 1] + static_cast<int>(frame)));
     }
 }
 
@@ -147,7 +146,8 @@ TEST(EffectRange, RangesAtTheDocumentEndAreProcessedToTheLastFrame) {
         const int64_t start = std::max<int64_t>(c.start, 0);
         for (int64_t i = 0; i < c.frames; ++i) {
             const auto index = static_cast<size_t>(i);
-            const int16_t expected = i < start ? before[index] : static_cast<int16_t>(before[index] + (i - start));
+            const int16_t expected =
+                i < start ? before[index] : static_cast<int16_t>(before[index] + (i - start));
             ASSERT_EQ(after[index], expected) << i;
         }
     }
@@ -193,8 +193,9 @@ TEST(EffectPreview, PlaysWholeBlocksThatEndWithinTheRangeAndNeverWritesTheStore)
                 ASSERT_EQ(block.size(), static_cast<size_t>(kBlock));
                 const int64_t first = c.start + blocks * kBlock;
                 for (int64_t i = 0; i < kBlock; ++i)
-                    ASSERT_EQ(block[static_cast<size_t>(i)],
-                              static_cast<int16_t>(before[static_cast<size_t>(first + i)] + blocks * kBlock + i));
+                    ASSERT_EQ(
+                        block[static_cast<size_t>(i)],
+                        static_cast<int16_t>(before[static_cast<size_t>(first + i)] + blocks * kBlock + i));
                 ++blocks;
             }
             EXPECT_EQ(blocks, c.blocks) << c.start << ".." << c.end;
@@ -232,7 +233,8 @@ struct TCountingSink : TProgressSink {
 };
 
 TEST(EffectProgress, TheBarShowsFromAMebiframeOnWithOneStepPerBlock) {
-    for (const auto& [frames, shown] : {std::pair{int64_t{1048575}, false}, std::pair{int64_t{1048576}, true}}) {
+    for (const auto& [frames, shown] :
+         {std::pair{int64_t{1048575}, false}, std::pair{int64_t{1048576}, true}}) {
         TEffectDocument document(frames, false);
         TCountingSink sink;
         document.State().SetProgress(&sink);

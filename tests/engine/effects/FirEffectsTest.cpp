@@ -1,5 +1,4 @@
 #include "EffectFixture.h"
-
 #include "engine/effects/EffectPreview.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +10,9 @@ namespace {
 struct TChannelView {
     const std::vector<int16_t>& values;
     int channels;
-    int64_t operator()(int64_t frame, int c) const { return values[static_cast<size_t>(frame * channels + c)]; }
+    int64_t operator()(int64_t frame, int c) const {
+        return values[static_cast<size_t>(frame * channels + c)];
+    }
 };
 
 int64_t MovingAverage(const TChannelView& x, int64_t i, int c, int order) {

@@ -41,7 +41,8 @@ TEST(LargeStoreEffects, ARangePastTwoGibibytesIsProcessedWhereItLies) {
     for (const char* effect : {"volume", "invert"}) {
         SCOPED_TRACE(effect);
         const TEffectKind& kind = *FindEffectKind(effect);
-        const std::vector<int> positions = kind.Parameters.empty() ? std::vector<int>{} : std::vector<int>{50};
+        const std::vector<int> positions =
+            kind.Parameters.empty() ? std::vector<int>{} : std::vector<int>{50};
         ASSERT_TRUE(RunEffect(state, CreateEffect(kind, state, dsp, positions)));
         const auto expected = [&](size_t i) {
             return kind.Parameters.empty() ? static_cast<int16_t>(-tail[i])

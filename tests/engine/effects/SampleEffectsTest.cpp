@@ -5,9 +5,12 @@
 namespace tq::test {
 namespace {
 
+// Every 16-bit value: x × percent / 100 has exact halves that must round to even.
 TEST(Volume, ScalesRoundsHalvesToEvenAndClips) {
-    const std::vector<int16_t> input = {10000, -10000, 1, 3, 5, -5, 32767, -32768, 0, 7};
-    for (const int percent : {5, 50, 100, 150, 400}) {
+    std::vector<int16_t> input;
+    for (int x = -32768; x <= 32767; ++x)
+        input.push_back(static_cast<int16_t>(x));
+    for (const int percent : {5, 15, 50, 100, 150, 400}) {
         TEffectDocument document(static_cast<int64_t>(input.size()), false);
         document.SetValues(input);
         ASSERT_TRUE(document.Run("volume", {percent}));
@@ -78,8 +81,10 @@ TEST(Reverse, MirrorsTheRangeAndNothingElse) {
         int64_t start;
         int64_t end;
     };
-    const Case cases[] = {{false, kChannelLeft, 2, 5},         {false, kChannelLeft, 0, 70001},
-                          {true, kChannelBoth, 1000, 140000},  {true, kChannelRight, 7, 66000},
+    const Case cases[] = {{false, kChannelLeft, 2, 5},
+                          {false, kChannelLeft, 0, 70001},
+                          {true, kChannelBoth, 1000, 140000},
+                          {true, kChannelRight, 7, 66000},
                           {true, kChannelLeft, 0, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + ".." + std::to_string(c.end));
@@ -99,7 +104,9 @@ TEST(Reverse, MirrorsTheRangeAndNothingElse) {
 }
 
 // Positions of the DC Offset kind: automatic, first three seconds, manual value.
-std::vector<int> DcPositions(bool automatic, bool leading, int value) { return {automatic, leading, value}; }
+std::vector<int> DcPositions(bool automatic, bool leading, int value) {
+    return {automatic, leading, value};
+}
 
 TEST(DCoffset, AManualOffsetIsAddedAndClippedAndUndoRestoresTheClippedValues) {
     const std::vector<int16_t> input = {32000, -100, -32768, 0, -32000};
@@ -205,7 +212,8 @@ TEST(Fade, CountsFramesAcrossBlocksOnTheChosenChannel) {
     ASSERT_TRUE(document.Run("fadeout", {}));
     auto expected = before;
     for (int64_t frame = kStart; frame < kEnd; ++frame) {
-        const double factor = 1.0 - static_cast<double>(frame - kStart + 1) / static_cast<double>(kEnd - kStart);
+        const double factor =
+            1.0 - static_cast<double>(frame - kStart + 1) / static_cast<double>(kEnd - kStart);
         const auto index = static_cast<size_t>(frame * 2);
         expected[index] = static_cast<int16_t>(RoundHalfEven(factor * before[index]));
     }
