@@ -10,6 +10,9 @@ void TReverbLine::Resize(int32_t length) {
     position_ = 0;
 }
 
-void TReverbLine::Clear() { std::fill(values_.begin(), values_.end(), 0.0f); }
+void TReverbLine::Clear() {
+    std::fill(values_.begin(), values_.end(), 0.0f);
+    position_ = 0;
+}
 
 } // namespace tq

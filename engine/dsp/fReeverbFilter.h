@@ -20,6 +20,7 @@ public:
     explicit TReverbLine(int32_t length) { Resize(length); }
     int32_t Length() const { return int32_t(values_.size()); }
     void Resize(int32_t length);
+    // Silences the line and restarts its position.
     void Clear();
 
 protected:
@@ -44,6 +45,10 @@ public:
     void SetDamp(float value) {
         damp1_ = value;
         damp2_ = 1 - value;
+    }
+    void Clear() {
+        TReverbLine::Clear();
+        store_ = 0;
     }
     float Process(float input) {
         const float output = Read();

@@ -98,6 +98,15 @@ void TfReeverbVST::DrawAllpassFeedbacks() {
             allpass.SetFeedback(random_() * 0.4f + 0.5f);
 }
 
+void TfReeverbVST::ClearState() {
+    for (auto* combs : {&combLeft_, &combRight_})
+        for (TComb& comb : *combs)
+            comb.Clear();
+    for (auto* allpasses : {&allpassLeft_, &allpassRight_})
+        for (TAllpass& allpass : *allpasses)
+            allpass.Clear();
+}
+
 void TfReeverbVST::ResizeLines() {
     const float scale = SampleRate() / 44100 * stretch_;
     const auto length = [scale](int32_t tuning) { return int32_t(std::lrint(scale * float(tuning))); };

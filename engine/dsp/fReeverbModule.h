@@ -25,6 +25,9 @@ public:
     // Draws the all-pass feedbacks on each RoomSize change: uniform in [0, 1).
     void SetRandomSource(std::function<float()> source) { random_ = std::move(source); }
 
+    // Silences every line, keeping every parameter and the drawn feedbacks: the next
+    // block sounds as after a fresh start with the same settings.
+    void ClearState();
     void ProcessReplacing(const float* const inputs[2], float* const outputs[2], int32_t frames);
     // The same, adding to what the outputs hold.
     void Process(const float* const inputs[2], float* const outputs[2], int32_t frames);

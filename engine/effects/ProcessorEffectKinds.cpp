@@ -9,13 +9,16 @@
 #include "engine/effects/Echo.h"
 #include "engine/effects/Equalizer.h"
 #include "engine/effects/Flanger.h"
+#include "engine/effects/Freeverb.h"
 #include "engine/effects/Gargle.h"
 #include "engine/effects/HighPass.h"
 #include "engine/effects/LowPass.h"
 #include "engine/effects/Notch.h"
 #include "engine/effects/Phaser.h"
 #include "engine/effects/PitchScale.h"
+#include "engine/effects/PitchShift.h"
 #include "engine/effects/Sound3D.h"
+#include "engine/effects/Tempo.h"
 #include "engine/effects/TrueBass.h"
 #include "engine/effects/WavesReverb.h"
 
@@ -99,6 +102,15 @@ void AddDelays(std::vector<TEffectKind>& kinds) {
                       Plain("tbReverbTime", "Reverb Time: <pos> ms", 1, 3000, 1000),
                       Plain("tbHFRatio", "HF Ratio: <pos>", 1, 999, 500, 1000)},
                      WithDsp<TWavesReverb>()});
+    // The reverb of the internal module, which the Reverb command runs where no
+    // media-object reverb exists; here it always does, so only the CLI reaches it.
+    kinds.push_back({"Reverb...", "TFreeverb", "Reverb - ", "Reverb", 1042, "freeverb",
+                     {Plain("Dry", "Dry: <pos>", 0, 100, 50), Plain("Wet", "Wet: <pos>", 0, 100, 20),
+                      Plain("Width", "Width: <pos>", 0, 100, 50), Plain("RoomSize", "Room size: <pos>", 0, 100, 50),
+                      Plain("Stretch", "Stretch: <pos>", 0, 20, 10), Plain("Damp", "Damp: <pos>", 0, 100, 30)},
+                     [](const TDocumentState& document, Tdsp&) -> std::unique_ptr<TRangeEffect> {
+                         return std::make_unique<TFreeverb>(document);
+                     }});
 }
 
 void AddDynamics(std::vector<TEffectKind>& kinds) {
@@ -135,6 +147,13 @@ void AddSpectral(std::vector<TEffectKind>& kinds) {
                      {Plain("tbarVolume", "Pitch: <pos>x", 500, 2000, 1000, 1000)}, WithDsp<TPitchScale>()});
 }
 
+void AddLengthChanging(std::vector<TEffectKind>& kinds) {
+    kinds.push_back({"Tempo...", "TTempo", "Tempo - ", "Tempo", 1066, "tempo",
+                     {Plain("tbarTempo", "Tempo: <pos>x", 500, 3000, 1000, 1000)}, WithDsp<TTempo>()});
+    kinds.push_back({"Pitch Shift...", "TPitchShift", "Pitch shift - ", "Pitch Shift", 1074, "pitchshift",
+                     {Plain("tbarPitchShift", "Pitch: <pos>x", 500, 3000, 1000, 1000)}, WithDsp<TPitchShift>()});
+}
+
 void AddImage(std::vector<TEffectKind>& kinds) {
     kinds.push_back({"Sound 3D...", "TSound3D", "Sound 3D - ", "Sound3D", 1065, "sound3d",
                      {{"tbarVolume", "Volume: <pos>%", 0, 10000, 1000, 0, 100}}, WithDsp<TSound3D>()});
@@ -148,6 +167,7 @@ void AddProcessorEffectKinds(std::vector<TEffectKind>& kinds) {
     AddDelays(kinds);
     AddDynamics(kinds);
     AddSpectral(kinds);
+    AddLengthChanging(kinds);
     AddImage(kinds);
     AddFilters(kinds);
 }

@@ -2,11 +2,16 @@
 
 #include "engine/effects/EffectPreview.h"
 #include "engine/effects/Equalizer.h"
+#include "engine/effects/Freeverb.h"
 #include "tests/engine/dsp/DspTestSignals.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <optional>
+#include <random>
+#include <set>
 #include <string>
 
 namespace tq::test {
@@ -62,6 +67,40 @@ template <class P> TReference MediaObject(P Tdsp::*member, std::function<void(P&
     };
 }
 
+// The reverb module alone, fed floats of the integer values and read back rounded and
+// clipped; its random feedbacks drawn from the effect's seed.
+TReference Freeverb(std::array<float, 6> parameters) {
+    auto holder = std::make_shared<std::unique_ptr<TfReeverbVST>>();
+    return [holder, parameters](Tdsp&, std::vector<int16_t>& block, int channels, bool first) {
+        if (first)
+            *holder = std::make_unique<TfReeverbVST>();
+        TfReeverbVST* module = holder->get();
+        if (first) {
+            module->SetRandomSource([engine = std::mt19937(TFreeverb::kFeedbackSeed),
+                                     distribution = std::uniform_real_distribution<float>(0.0f, 1.0f)]() mutable {
+                return distribution(engine);
+            });
+            module->SetSampleRate(kRate);
+            const int indices[] = {0, 1, 2, 3, 5, 6};
+            for (size_t i = 0; i < parameters.size(); ++i)
+                module->SetParameter(indices[i], parameters[i]);
+        }
+        const size_t frames = block.size() / size_t(channels);
+        std::vector<float> in[2] = {std::vector<float>(frames, 0.0f), std::vector<float>(frames, 0.0f)};
+        std::vector<float> out[2] = {std::vector<float>(frames), std::vector<float>(frames)};
+        for (size_t i = 0; i < frames; ++i)
+            for (int c = 0; c < channels; ++c)
+                in[c][i] = block[i * size_t(channels) + size_t(c)];
+        const float* const inputs[2] = {in[0].data(), in[1].data()};
+        float* const outputs[2] = {out[0].data(), out[1].data()};
+        module->ProcessReplacing(inputs, outputs, int32_t(frames));
+        for (size_t i = 0; i < frames; ++i)
+            for (int c = 0; c < channels; ++c)
+                block[i * size_t(channels) + size_t(c)] =
+                    static_cast<int16_t>(std::clamp<long>(std::lround(out[c][i]), -32767, 32767));
+    };
+}
+
 std::vector<TReferenceCase> ReferenceCases() {
     return {
         {"compressor", {20, 300, -1500, 400, 30}, RateProcessor<TDCCompressor>(&Tdsp::Compressor, [](auto& p) {
@@ -91,6 +130,7 @@ std::vector<TReferenceCase> ReferenceCases() {
              p.SetOversampling(0, 8);
              p.SetPitch(0, 1500);
          }), 2048},
+        {"freeverb", {60, 30, 80, 70, 4, 40}, Freeverb({60, 30, 80, 0.7f, 0.205f, 40})},
         {"echo", {500, 5000}, Echo(500, 5000)},
         {"echo", {0, 5000}, Echo(0, 5000)},
         {"flanger", {2000, 10, 1},
@@ -232,10 +272,13 @@ TEST(ProcessorEffects, EachEffectEqualsItsProcessorRunAloneOnTheSameBlocks) {
 }
 
 bool IsProcessorKind(const TEffectKind& kind) {
-    for (const TReferenceCase& c : ReferenceCases())
-        if (std::string(kind.CliName) == c.cliName)
-            return true;
-    return false;
+    static const std::set<std::string> names = [] {
+        std::set<std::string> all{"sound3d", "tempo", "pitchshift"};
+        for (const TReferenceCase& c : ReferenceCases())
+            all.insert(c.cliName);
+        return all;
+    }();
+    return names.contains(kind.CliName);
 }
 
 // A preview leaves nothing behind in the shared processors: the Apply that follows gives
@@ -254,11 +297,11 @@ TEST(ProcessorEffects, ApplyAfterAPreviewEqualsApplyWithout) {
             TEffectDocument previewed(1, stereo);
             previewed.SetValues(signal);
             auto effect = previewed.Create(kind.CliName, DefaultPositions(kind));
-            auto& preview = dynamic_cast<TEffectPreview&>(*effect);
+            auto& preview = dynamic_cast<TPreviewSource&>(*effect);
             std::vector<int16_t> block;
             preview.BeginPreview();
             ASSERT_TRUE(preview.NextPreviewBlock(block));
-            ASSERT_TRUE(preview.NextPreviewBlock(block));
+            preview.NextPreviewBlock(block); // a length-changing effect may have no second block yet
             ASSERT_TRUE(RunEffect(previewed.State(), std::move(effect)));
             EXPECT_EQ(previewed.Values(), plain.Values());
         }
@@ -352,6 +395,147 @@ TEST(ProcessorEffects, EqualizerBandsSpreadOverTheBins) {
     EXPECT_EQ(lower[4095], 90); // the 15 kHz band is out; 7.2 kHz's value runs to the top
     const auto none = EqualizerBins(positions, 40, 8192);
     EXPECT_EQ(none, std::vector<int8_t>(4096, 0));
+}
+
+// The processor alone on the range's blocks of all channels, then on silent blocks until
+// target frames are out (none: only the range), cut to target.
+template <class P>
+std::vector<int16_t> LengthReference(P& processor, const std::vector<int16_t>& range, int channels,
+                                     std::optional<int64_t> target) {
+    std::vector<int16_t> out;
+    const auto feed = [&](std::vector<int16_t> block) {
+        std::vector<uint8_t> bytes(block.size() * 2);
+        std::memcpy(bytes.data(), block.data(), bytes.size());
+        const int32_t size = processor.Process(bytes, int32_t(bytes.size()), 16, uint8_t(channels), false);
+        const auto* values = reinterpret_cast<const int16_t*>(bytes.data());
+        out.insert(out.end(), values, values + size / 2);
+    };
+    const auto blockValues = static_cast<size_t>(kBlock * channels);
+    for (size_t first = 0; first < range.size(); first += blockValues)
+        feed({range.begin() + first, range.begin() + std::min(range.size(), first + blockValues)});
+    if (!target)
+        return out;
+    while (out.size() < static_cast<size_t>(*target * channels))
+        feed(std::vector<int16_t>(blockValues, 0));
+    out.resize(static_cast<size_t>(*target * channels));
+    return out;
+}
+
+// Tempo changes the range to round (old length × 1000 / Tempo) frames, its end included
+// (a range shorter than the processor's threshold too), and gives what the processor
+// gives on the same blocks followed by silence; both channels change whatever channel
+// is chosen, since the length changes for both. Undo and redo swap the two exactly.
+TEST(LengthEffects, TempoGivesTheWholeRangeAtItsNewLength) {
+    struct Case {
+        bool stereo;
+        int64_t start;
+        int64_t end;
+        int tempo;
+        uint8_t channel;
+    };
+    constexpr int64_t kFrames = 4 * kBlock;
+    const Case cases[] = {
+        {false, 100, 3 * kBlock + 77, 1500, kChannelBoth}, {true, 0, 20000, 800, kChannelBoth},
+        {false, 500, 1500, 1000, kChannelBoth},            {true, 2000, 4000, 2000, kChannelRight},
+        {false, 10, 10 + 3000, 500, kChannelBoth},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.end - c.start) + " frames at tempo " + std::to_string(c.tempo));
+        const int channels = c.stereo ? 2 : 1;
+        TEffectDocument document(kFrames, c.stereo);
+        document.SetValues(MusicLike(static_cast<int>(kFrames), channels, 12000, kRate));
+        document.Select(c.start, c.end, c.channel);
+        const auto before = document.Values();
+        ASSERT_TRUE(document.Run("tempo", {c.tempo}));
+        const auto after = document.Values();
+
+        const int64_t newLength = std::llround(double(c.end - c.start) * 1000 / c.tempo);
+        ASSERT_EQ(static_cast<int64_t>(after.size()), (kFrames - (c.end - c.start) + newLength) * channels);
+        TDCTempo alone;
+        alone.SetEnabled(true);
+        alone.Init(kRate, 16, uint8_t(channels));
+        alone.SetTempo(c.tempo);
+        const std::vector<int16_t> range(before.begin() + c.start * channels, before.begin() + c.end * channels);
+        std::vector<int16_t> expected(before.begin(), before.begin() + c.start * channels);
+        const auto changed = LengthReference(alone, range, channels, newLength);
+        expected.insert(expected.end(), changed.begin(), changed.end());
+        expected.insert(expected.end(), before.begin() + c.end * channels, before.end());
+        EXPECT_EQ(after, expected);
+        EXPECT_EQ(document.State().SampleCount(), kFrames - (c.end - c.start) + newLength);
+
+        ASSERT_TRUE(document.State().Undo());
+        EXPECT_EQ(document.Values(), before);
+        EXPECT_EQ(document.State().SampleCount(), kFrames);
+        ASSERT_TRUE(document.State().Redo());
+        EXPECT_EQ(document.Values(), after);
+        ASSERT_TRUE(document.State().Undo());
+        EXPECT_EQ(document.Values(), before);
+    }
+}
+
+TEST(LengthEffects, PitchShiftGivesWhatItsProcessorGivesOnTheSameBlocks) {
+    constexpr int64_t kFrames = 3 * kBlock;
+    for (const int pitch : {700, 1500}) {
+        SCOPED_TRACE(pitch);
+        TEffectDocument document(kFrames, true);
+        document.SetValues(MusicLike(static_cast<int>(kFrames), 2, 12000, kRate));
+        document.Select(300, 2 * kBlock + 900);
+        const auto before = document.Values();
+        ASSERT_TRUE(document.Run("pitchshift", {pitch}));
+        TDCPitchShift alone;
+        alone.SetEnabled(true);
+        alone.SetPitch(static_cast<uint32_t>(pitch));
+        std::vector<int16_t> expected(before.begin(), before.begin() + 600);
+        const auto changed =
+            LengthReference(alone, {before.begin() + 600, before.begin() + (2 * kBlock + 900) * 2}, 2, std::nullopt);
+        expected.insert(expected.end(), changed.begin(), changed.end());
+        expected.insert(expected.end(), before.begin() + (2 * kBlock + 900) * 2, before.end());
+        EXPECT_EQ(document.Values(), expected);
+        ASSERT_TRUE(document.State().Undo());
+        EXPECT_EQ(document.Values(), before);
+    }
+}
+
+// The preview of a length-changing effect plays the processor's output block by block:
+// at tempo 2 the range of three blocks fills one and a half, so one whole block plays
+// after the first.
+TEST(LengthEffects, TempoPreviewPlaysTheOutputAsItComes) {
+    TEffectDocument document(3 * kBlock, false);
+    document.SetValues(MusicLike(static_cast<int>(3 * kBlock), 1, 12000, kRate));
+    auto effect = document.Create("tempo", {2000});
+    auto& preview = dynamic_cast<TPreviewSource&>(*effect);
+    std::vector<int16_t> block;
+    for (int round = 0; round < 2; ++round) {
+        preview.BeginPreview();
+        int blocks = 0;
+        while (preview.NextPreviewBlock(block)) {
+            ASSERT_EQ(block.size(), static_cast<size_t>(kBlock));
+            ++blocks;
+        }
+        EXPECT_EQ(blocks, 1);
+    }
+}
+
+// A 1000 Hz document (the lowest rate a new document may have): every processor effect
+// runs, tempo keeps its length rule, and undo gives back every byte.
+TEST(ProcessorEffects, EveryEffectRunsOnA1000HzDocument) {
+    for (const TEffectKind& kind : EffectKinds()) {
+        if (!IsProcessorKind(kind))
+            continue;
+        SCOPED_TRACE(kind.CliName);
+        TEffectDocument document(3 * kBlock, true);
+        auto data = document.State().GetData();
+        data.SampleRate = 1000;
+        document.State().AttachData(data);
+        document.SetValues(MusicLike(static_cast<int>(3 * kBlock), 2, 12000, 1000));
+        const auto before = document.Values();
+        ASSERT_TRUE(document.Run(kind.CliName, DefaultPositions(kind)));
+        if (std::string(kind.CliName) == "tempo") {
+            EXPECT_EQ(document.State().SampleCount(), 3 * kBlock);
+        }
+        ASSERT_TRUE(document.State().Undo());
+        EXPECT_EQ(document.Values(), before);
+    }
 }
 
 TEST(ProcessorEffects, FiltersRefuseADocumentWithoutASampleRate) {
