@@ -33,6 +33,12 @@ void TAudioOutput::SetVolume(int hundredthsDb) { volume_ = VolumeGain(hundredths
 
 void TAudioOutput::Start(int channels, int sampleRate, int64_t startFrame) {
     CloseStream();
+    // What the last stream reported and its owner has not taken yet (its Done) would
+    // otherwise close the new one.
+    {
+        std::lock_guard lock(eventsMutex_);
+        events_.clear();
+    }
     if (!system_.Ready())
         throw TError(TErrorKind::Io, "Audio output error: " + system_.ErrorText());
     const PaDeviceIndex device = device_ >= 0 ? device_ : Pa_GetDefaultOutputDevice();

@@ -46,8 +46,9 @@ public:
     void SetVolume(int hundredthsDb);
     float Gain() const { return volume_; }
 
-    // Opens and starts a stream whose listener begins at startFrame; raises TError with
-    // the output's message when the device cannot be opened.
+    // Opens and starts a stream whose listener begins at startFrame, dropping the events
+    // of the stream before; raises TError with the output's message when the device
+    // cannot be opened.
     void Start(int channels, int sampleRate, int64_t startFrame);
     // Stops at once and waits until the audio thread has left; queues no Done event.
     void Stop();

@@ -70,7 +70,8 @@ TFilled TPreviewPlayer::Fill(int16_t* output, int64_t frames) {
         if (ready == 0)
             break;
         const int64_t take = std::min(frames - count, ready - readOffset_);
-        std::copy_n(slot.Samples.data() + readOffset_ * channels_, take * channels_, output + count * channels_);
+        std::copy_n(slot.Samples.data() + readOffset_ * channels_, take * channels_,
+                    output + count * channels_);
         count += take;
         readOffset_ += take;
         if (readOffset_ == ready) {

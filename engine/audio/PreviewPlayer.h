@@ -24,6 +24,7 @@ public:
     TPreviewPlayer& operator=(const TPreviewPlayer&) = delete;
 
     void SetVolume(int hundredthsDb) { output_.SetVolume(hundredthsDb); }
+    float Gain() const { return output_.Gain(); }
 
     // Stops what plays, begins the source's preview, queues its first block and the spare
     // and starts the output on device (-1: the default) with the latency. Raises TError
@@ -56,11 +57,11 @@ private:
     TPreviewSource* source_ = nullptr;
     int channels_ = 1;
     std::array<TSlot, kSlots> slots_;
-    size_t writeSlot_ = 0;              // caller's thread
-    int64_t queuedFrames_ = 0;          // caller's thread: frames handed to the slots
-    size_t readSlot_ = 0;               // audio thread
-    int64_t readOffset_ = 0;            // audio thread: frames of the read slot played
-    int64_t playedFrames_ = 0;          // audio thread
+    size_t writeSlot_ = 0;                  // caller's thread
+    int64_t queuedFrames_ = 0;              // caller's thread: frames handed to the slots
+    size_t readSlot_ = 0;                   // audio thread
+    int64_t readOffset_ = 0;                // audio thread: frames of the read slot played
+    int64_t playedFrames_ = 0;              // audio thread
     std::atomic<int64_t> endFrame_{kNoEnd}; // every frame queued once the source is done
     // Last, so that the stream stops before the slots go away.
     TAudioOutput output_{[this](int16_t* output, int64_t frames) { return Fill(output, frames); }};

@@ -10,6 +10,7 @@
 #include "ui/shell/TfmConfig.h"
 #include "ui/shell/TfmNewWindow.h"
 #include "ui/shell/TfmQuill.h"
+#include "ui/shell/VolumeSlider.h"
 #include "UiFixture.h"
 
 #include <QCheckBox>
@@ -61,6 +62,15 @@ TEST(MainWindow, MenusInOrderAndNoDocumentState) {
     EXPECT_FALSE(window.Action("acSave")->isEnabled());
     EXPECT_FALSE(window.Action("acPlay")->isEnabled());
     EXPECT_FALSE(window.Menu("Filters")->isEnabled());
+}
+
+TEST(MainWindow, TheVolumeSliderSetsTheEffectPreviewVolume) {
+    test::App();
+    TfmQuill window;
+    window.VolumeSlider()->setValue(60); // -20 dB
+    EXPECT_FLOAT_EQ(window.PreviewPlayer().Gain(), 0.1f);
+    window.VolumeSlider()->setValue(100);
+    EXPECT_FLOAT_EQ(window.PreviewPlayer().Gain(), 1.0f);
 }
 
 TEST(MainWindow, TheProgramIconOnTheWindowsAndTheVersionInTheAboutBox) {

@@ -2,7 +2,6 @@
 // document, a window of this program, or "Function is under construction".
 #include "ui/shell/TfmQuill.h"
 
-#include "engine/audio/PreviewPlayer.h"
 #include "engine/edit/EditCommands.h"
 #include "engine/effects/Dsp.h"
 #include "engine/effects/EffectCommands.h"
@@ -138,7 +137,7 @@ bool TfmQuill::RunEffectCommand(const QString& name) {
     if (!kind)
         return false;
     if (TfmAudio* document = ActiveDocument())
-        ui::RunEffectCommand(*kind, *document, *ini_, *dsp_, previewPlayer_.get(), this);
+        ui::RunEffectCommand(*kind, *document, *ini_, *dsp_, &preview_, this);
     return true;
 }
 

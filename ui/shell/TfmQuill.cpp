@@ -1,7 +1,6 @@
 #include "ui/shell/TfmQuill.h"
 
 #include "engine/audio/AudioDevices.h"
-#include "engine/audio/PreviewPlayer.h"
 #include "engine/diagnostics/EventLog.h"
 #include "engine/diagnostics/Trace.h"
 #include "engine/document/CommandAvailability.h"
@@ -86,7 +85,9 @@ TfmQuill::TfmQuill(QWidget* parent) : QMainWindow(parent) {
 
     RestorePlacement();
     volume_->setValue(static_cast<int>(ini_->ReadInteger("ToolbarstbVolume", "Position", 100)));
+    preview_.SetVolume(TVolumeSlider::VolumeFor(volume_->value()));
     connect(volume_, &QSlider::valueChanged, this, [this](int position) {
+        preview_.SetVolume(TVolumeSlider::VolumeFor(position));
         if (TfmAudio* document = ActiveDocument())
             document->SetVolume(TVolumeSlider::VolumeFor(position));
         statusBar()->setFocus();
@@ -103,7 +104,6 @@ TfmQuill::TfmQuill(QWidget* parent) : QMainWindow(parent) {
     preferences_ = new TfmConfig(*ini_, context, this);
     clipboard_ = std::make_unique<TCopy2cb>(Cfg().TempFolder);
     dsp_ = std::make_unique<Tdsp>();
-    previewPlayer_ = std::make_unique<TPreviewPlayer>();
     Tracer().SetSwitches(Cfg().LogEvents, Cfg().StrictLogging);
     ApplyToolbarVisibility();
     for (const auto& toolbar : Toolbars()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/audio/PreviewPlayer.h"
 #include "engine/edit/Copy2cb.h"
 #include "engine/shell/IniFile.h"
 #include "engine/shell/Settings.h"
@@ -15,7 +16,6 @@
 namespace tq {
 class Tcodec;
 class Tdsp;
-class TPreviewPlayer;
 }
 
 class QLabel;
@@ -57,9 +57,10 @@ public:
     QLabel* StatusPanel(int index) const { return statusPanels_.value(index); }
     TIniFile& Settings() { return *ini_; }
     TCopy2cb& Clipboard() { return *clipboard_; }
-    // The processors the effects share and the player their dialogs preview through.
+    // The processors the effects share.
     Tdsp& Dsp() { return *dsp_; }
-    TPreviewPlayer& PreviewPlayer() { return *previewPlayer_; }
+    // The one effect preview output; the volume slider sets its volume.
+    TPreviewPlayer& PreviewPlayer() { return preview_; }
 
     // File commands.
     TfmAudio* NewDocument(int sampleRate, int channels);
@@ -138,7 +139,6 @@ private:
     std::unique_ptr<TIniFile> ini_;
     std::unique_ptr<TCopy2cb> clipboard_;
     std::unique_ptr<Tdsp> dsp_;
-    std::unique_ptr<TPreviewPlayer> previewPlayer_;
     TFolders folders_;
     QMdiArea* mdi_ = nullptr;
     QMap<QString, QAction*> actions_;
@@ -152,6 +152,7 @@ private:
     TfmTrace* trace_ = nullptr;
     TLevelMeter* meter_ = nullptr;
     TVolumeSlider* volume_ = nullptr;
+    TPreviewPlayer preview_;
     std::unique_ptr<TRecentFiles> recent_;
     QMenu* recentMenu_ = nullptr;
     QTimer timer1_;

@@ -1,14 +1,13 @@
 #include "engine/audio/PreviewPlayer.h"
-#include "engine/shell/Errors.h"
 
+#include "PreviewOwner.h"
 #include "SinkRecording.h"
-
-#include <gtest/gtest.h>
+#include "engine/shell/Errors.h"
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <cmath>
+#include <gtest/gtest.h>
 #include <numeric>
 #include <thread>
 
@@ -19,6 +18,7 @@ using namespace std::chrono_literals;
 using test::CountedFrames;
 using test::Describe;
 using test::TMonitorRecording;
+using test::TOwner;
 using PreviewPlayerTest = test::TSinkTest;
 
 // An effect preview over the counting signal whose one setting, Inverted, negates the
@@ -67,57 +67,45 @@ private:
     std::thread::id owner_ = std::this_thread::get_id();
 };
 
-// The dialog's side of a play: pumps on every wakeup, and every 100 ms as its timer
-// would, and keeps the events it takes.
-class TOwner {
+// Fails like a store that cannot be read once `goodBlocks` blocks were made.
+class TFailingSource : public TCountingSource {
 public:
-    explicit TOwner(TPreviewPlayer& player) : player_(player) {
-        player.SetWakeup([this] {
-            {
-                std::lock_guard lock(mutex_);
-                woken_ = true;
-            }
-            woke_.notify_one();
-        });
+    TFailingSource(int64_t frames, int64_t blockFrames, int goodBlocks)
+        : TCountingSource(frames, blockFrames), goodBlocks_(goodBlocks) {}
+    bool NextPreviewBlock(std::vector<int16_t>& block) override {
+        if (BlocksMade == goodBlocks_)
+            throw TError(TErrorKind::Io, "Read error: the disk went away");
+        return TCountingSource::NextPreviewBlock(block);
     }
-    ~TOwner() { player_.SetWakeup(nullptr); }
-    TOwner(const TOwner&) = delete;
-    TOwner& operator=(const TOwner&) = delete;
-
-    template <typename TUntil>
-    bool PumpUntil(TUntil until, std::chrono::milliseconds timeout) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (!until()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            {
-                std::unique_lock lock(mutex_);
-                woke_.wait_for(lock, 100ms, [this] { return woken_; });
-                woken_ = false;
-            }
-            player_.Pump();
-            for (auto& event : player_.TakeEvents())
-                Events.push_back(event);
-        }
-        return true;
-    }
-    bool PumpUntilDone(std::chrono::milliseconds timeout) {
-        return PumpUntil([this] { return Count(TPlayerEventKind::Done) > 0; }, timeout);
-    }
-    // Keeps pumping for a while whatever happens.
-    void PumpFor(std::chrono::milliseconds time) { PumpUntil([] { return false; }, time); }
-    int Count(TPlayerEventKind kind) const {
-        return static_cast<int>(
-            std::count_if(Events.begin(), Events.end(), [kind](const TPlayerEvent& e) { return e.Kind == kind; }));
-    }
-
-    std::vector<TPlayerEvent> Events;
 
 private:
-    TPreviewPlayer& player_;
-    std::mutex mutex_;
-    std::condition_variable woke_;
-    bool woken_ = false;
+    int goodBlocks_;
+};
+
+// A tone in one channel at a rate of its own, in blocks.
+class TToneSource : public TPreviewSource {
+public:
+    TToneSource(int sampleRate, double hz, int64_t frames) : rate_(sampleRate), hz_(hz), frames_(frames) {}
+    void BeginPreview() override { next_ = 0; }
+    bool NextPreviewBlock(std::vector<int16_t>& block) override {
+        const int64_t count = std::min<int64_t>(2048, frames_ - next_);
+        if (count <= 0)
+            return false;
+        block.resize(static_cast<size_t>(count));
+        for (int64_t i = 0; i < count; ++i)
+            block[static_cast<size_t>(i)] =
+                static_cast<int16_t>(16000 * std::sin(2 * M_PI * hz_ * (next_ + i) / rate_));
+        next_ += count;
+        return true;
+    }
+    int PreviewChannels() const override { return 1; }
+    int PreviewSampleRate() const override { return rate_; }
+
+private:
+    int rate_;
+    double hz_;
+    int64_t frames_;
+    int64_t next_ = 0;
 };
 
 // Which frames of a recording were inverted; the recording's left channel is set
@@ -154,8 +142,8 @@ TEST_F(PreviewPlayerTest, TheBlocksAreHeardInOrderWithoutGapsAndDoneComesOnceAft
     };
     for (const TCase c : {TCase{50, 8192, 3 * 8192 + 1000}, TCase{200, 8192, 4 * 8192}, TCase{100, 4096, 100},
                           TCase{100, 4096, 5 * 4096 + 7}}) {
-        SCOPED_TRACE(std::to_string(c.latencyMs) + " ms latency, " + std::to_string(c.frames) + " frames in blocks of " +
-                     std::to_string(c.blockFrames));
+        SCOPED_TRACE(std::to_string(c.latencyMs) + " ms latency, " + std::to_string(c.frames) +
+                     " frames in blocks of " + std::to_string(c.blockFrames));
         TCountingSource source(c.frames, c.blockFrames);
         TPreviewPlayer player;
         TOwner owner(player);
@@ -206,8 +194,10 @@ TEST_F(PreviewPlayerTest, ASettingChangedDuringPlayIsHeardWithinTwoBlocks) {
     ASSERT_EQ(heard.size(), static_cast<size_t>(12 * kBlock)) << Describe(heard);
     const auto firstInverted = std::find(inverted.begin(), inverted.end(), true) - inverted.begin();
     const int64_t changeHeardAt = heard[static_cast<size_t>(firstInverted)];
-    EXPECT_EQ(changeHeardAt, blocksBeforeChange * kBlock) << "the change starts with the next block asked for";
-    EXPECT_LE(changeHeardAt - heardAtChange, 2 * kBlock + kOutputHolds) << "changed at frame " << heardAtChange;
+    EXPECT_EQ(changeHeardAt, blocksBeforeChange * kBlock)
+        << "the change starts with the next block asked for";
+    EXPECT_LE(changeHeardAt - heardAtChange, 2 * kBlock + kOutputHolds)
+        << "changed at frame " << heardAtChange;
     EXPECT_TRUE(std::all_of(inverted.begin() + firstInverted, inverted.end(), [](bool i) { return i; }));
 }
 
@@ -231,6 +221,26 @@ TEST_F(PreviewPlayerTest, StopEndsThePlayAtOnceWithoutDoneAndAsksForNoMoreBlocks
     EXPECT_LE(static_cast<int64_t>(heard.size()), heardAtStop + kBlock) << Describe(heard);
 }
 
+// The dialog may press Preview again before it took the last play's Done.
+TEST_F(PreviewPlayerTest, AStartAfterAnUntakenDoneIsNotCutShortByIt) {
+    TCountingSource first(8192, 8192);
+    TPreviewPlayer player;
+    player.Start(first, -1, 50);
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (player.Playing() && std::chrono::steady_clock::now() < until) {
+        player.Pump();
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_FALSE(player.Playing());
+
+    TCountingSource second(6 * 8192, 8192);
+    TOwner owner(player);
+    player.Start(second, -1, 50);
+    ASSERT_TRUE(owner.PumpUntilDone(10s));
+    EXPECT_EQ(second.BlocksMade, 6);
+    EXPECT_EQ(player.Position(), 6 * 8192);
+}
+
 TEST_F(PreviewPlayerTest, TheVolumeScalesWhatIsHeard) {
     TCountingSource source(2 * 8192, 8192);
     TPreviewPlayer player;
@@ -244,6 +254,37 @@ TEST_F(PreviewPlayerTest, TheVolumeScalesWhatIsHeard) {
     for (size_t i = 0; i < stereo.size(); i += 2)
         loudest = std::max(loudest, stereo[i]);
     EXPECT_NEAR(loudest, 16384 / 10, 2);
+}
+
+TEST_F(PreviewPlayerTest, ASourceThatFailsDuringPlayEndsItWithItsMessageAndNoDone) {
+    TFailingSource source(20 * 8192, 8192, 3);
+    TPreviewPlayer player;
+    TOwner owner(player);
+    player.Start(source, -1, 100);
+    ASSERT_TRUE(owner.PumpUntil([&] { return !owner.Events.empty(); }, 5s));
+    EXPECT_FALSE(player.Playing());
+    owner.PumpFor(300ms);
+    ASSERT_EQ(owner.Events.size(), 1u);
+    EXPECT_EQ(owner.Events[0].Kind, TPlayerEventKind::Error);
+    EXPECT_EQ(owner.Events[0].Text, "Read error: the disk went away");
+}
+
+// A mono document at a low rate plays at its own speed: a second of a 1 kHz tone at
+// 11025 Hz is a second of 1 kHz on the 44.1 kHz sink, in both of its channels.
+TEST_F(PreviewPlayerTest, AMonoSourcePlaysAtItsOwnRate) {
+    TToneSource source(11025, 1000, 11025);
+    TPreviewPlayer player;
+    TOwner owner(player);
+    TMonitorRecording recording(Monitor(), dir_ / "monitor.raw");
+    player.Start(source, -1, 100);
+    ASSERT_TRUE(owner.PumpUntilDone(5s));
+    const auto stereo = recording.Finish();
+    for (int channel : {0, 1}) {
+        int64_t loud = 0;
+        for (size_t i = static_cast<size_t>(channel); i < stereo.size(); i += 2)
+            loud += std::abs(stereo[i]) > 2000;
+        EXPECT_NEAR(static_cast<double>(loud), 0.92 * test::kSinkRate, 0.05 * test::kSinkRate) << channel;
+    }
 }
 
 TEST_F(PreviewPlayerTest, AMissingDeviceIsAClearError) {
