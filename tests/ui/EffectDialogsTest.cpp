@@ -9,6 +9,7 @@
 #include "ui/effects/EffectDialogs.h"
 #include "ui/effects/LabelledTrackBar.h"
 #include "ui/effects/TfmEqualizer.h"
+#include "ui/effects/TfmResampling.h"
 #include "ui/effects/TfmVolume.h"
 #include "ui/shell/CommandTable.h"
 #include "ui/shell/TfmQuill.h"
@@ -463,6 +464,17 @@ TEST_F(OwnDialogs, EqualizerBandsPresetsAndTheRateLimit) {
     EXPECT_EQ(ini.ReadString("Equalizer", "Bands", ""), "40,30,-30,-40,-20,20,40,40,40,40");
 }
 
+TEST_F(OwnDialogs, ResamplingStartsAtTheDocumentRateAndTakesAPreset) {
+    auto dialog = Open("resample");
+    auto& resampling = dynamic_cast<TfmResampling&>(*dialog);
+    EXPECT_EQ(resampling.windowTitle(), "Resampling");
+    EXPECT_EQ(resampling.Rate()->value(), 8000);
+    EXPECT_EQ(dialog->Positions()[0], 8000);
+    resampling.Presets()->setCurrentIndex(7);
+    emit resampling.Presets()->activated(7);
+    EXPECT_EQ(dialog->Positions()[0], 48000);
+}
+
 // Every effect command of the menus reaches its kind: the dialog captioned with the
 // kind's prefix and the document caption, or the effect run at once.
 TEST_F(OwnDialogs, EveryEffectCommandOpensItsDialogOrRunsAtOnce) {
@@ -482,7 +494,8 @@ TEST_F(OwnDialogs, EveryEffectCommandOpensItsDialogOrRunsAtOnce) {
             return int(QDialog::Rejected);
         });
         window.Action(command->Name)->trigger();
-        EXPECT_EQ(titles, QStringList({kind.DialogPrefix + document->Caption()})) << kind.CommandCaption;
+        const QString expected = *kind.DialogPrefix ? kind.DialogPrefix + document->Caption() : "Resampling";
+        EXPECT_EQ(titles, QStringList({expected})) << kind.CommandCaption;
     }
     EXPECT_EQ(document->State().History().HistoryCount(), 1) << "every dialog was cancelled";
     EXPECT_TRUE(user.Messages.isEmpty()) << user.Messages.join("; ").toStdString();

@@ -14,6 +14,7 @@
 #include "ui/effects/TfmFlanger.h"
 #include "ui/effects/TfmGargle.h"
 #include "ui/effects/TfmPhaser.h"
+#include "ui/effects/TfmResampling.h"
 #include "ui/effects/TfmVolume.h"
 #include "ui/shell/Prompts.h"
 
@@ -37,6 +38,8 @@ std::unique_ptr<TfmEffect> MakeEffectDialog(const TEffectKind& kind, TRangeEffec
         return std::make_unique<TfmClickRemoval>(kind, effect, ini, parent);
     if (name == "TEqualizer")
         return std::make_unique<TfmEqualizer>(kind, effect, ini, player, sampleRate, parent);
+    if (name == "TResample")
+        return std::make_unique<TfmResampling>(kind, effect, ini, sampleRate, parent);
     if (name == "TFlanger")
         return std::make_unique<TfmFlanger>(kind, effect, ini, player, parent);
     if (name == "TPhaser")
@@ -58,7 +61,9 @@ void RunEffectCommand(const TEffectKind& kind, TfmAudio& document, TIniFile& ini
     std::unique_ptr<TRangeEffect> effect = CreateEffect(kind, state, dsp, DefaultPositions(kind));
     if (!kind.Parameters.empty()) {
         const std::unique_ptr<TfmEffect> dialog = MakeEffectDialog(kind, *effect, ini, player, dsp, state.GetData().SampleRate, parent);
-        dialog->setWindowTitle(QString(kind.DialogPrefix) + document.Caption());
+        // Resampling keeps its own caption.
+        if (*kind.DialogPrefix)
+            dialog->setWindowTitle(QString(kind.DialogPrefix) + document.Caption());
         if (Prompts().Run(*dialog) != QDialog::Accepted)
             return;
     }

@@ -97,7 +97,7 @@ bool UnderConstruction(const std::string& name) {
     // list run before this is asked.
     static const std::set<std::string> pending = {
         "acSelectspecified", "acNoiseRemoval", "acRecord", "acTags", "acTTS", "acFrequencyAnalyser",
-        "acToneGenerator", "acNoiseGenerator", "acDTMF", "acResample", "acTempo", "acPitchShift"};
+        "acToneGenerator", "acNoiseGenerator", "acDTMF"};
     return pending.count(name) > 0;
 }
 
