@@ -59,6 +59,11 @@ void TLabelledTrackBar::SetStep(int step) {
     slider_->setPageStep(step);
 }
 
+void TLabelledTrackBar::HideLimits() {
+    minimumLabel_->hide();
+    maximumLabel_->hide();
+}
+
 void TLabelledTrackBar::SetCaptionRule(TFormatter rule) {
     captionRule_ = std::move(rule);
     UpdateCaption();

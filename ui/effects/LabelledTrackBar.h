@@ -26,6 +26,8 @@ public:
     int Minimum() const;
     int Maximum() const;
     void SetStep(int step);
+    // Hides the minimum and maximum written at the ends (a row of bands shows them once).
+    void HideLimits();
     // Replaces the whole caption for each position ("Feedback: " + ...); the template is
     // then unused.
     void SetCaptionRule(TFormatter rule);

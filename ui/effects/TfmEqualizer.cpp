@@ -64,10 +64,11 @@ void TfmEqualizer::ArrangeBands(int sampleRate) {
     for (int band = 0; band < TEqualizerBands::kBandCount; ++band) {
         TLabelledTrackBar* bar = TrackBar(band);
         bar->Slider()->setOrientation(Qt::Vertical);
+        bar->HideLimits();
         bar->Slider()->setMinimumHeight(120);
         bar->setEnabled(bands.Enabled(band));
         auto* column = new QVBoxLayout;
-        column->addWidget(bar);
+        column->addWidget(bar, 0, Qt::AlignHCenter);
         column->addWidget(new QLabel(kBandLabels[band]), 0, Qt::AlignHCenter);
         row->addLayout(column);
     }
