@@ -89,7 +89,7 @@ inline void AppendSamples(std::vector<uint8_t>& out, const int16_t* samples, siz
     std::memcpy(out.data() + start, samples, count * 2);
 }
 
-inline int16_t Read16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
+inline int16_t ReadLe16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
 inline void Append16(std::vector<uint8_t>& out, int16_t value) {
     out.push_back(static_cast<uint8_t>(value & 0xFF));
     out.push_back(static_cast<uint8_t>((static_cast<uint16_t>(value) >> 8) & 0xFF));
@@ -119,7 +119,7 @@ private:
     void ConvertOne(const uint8_t* data, size_t size, std::vector<uint8_t>& out) final {
         std::fill(values_.begin(), values_.end(), 0);
         for (size_t i = 0; i < size / 2; ++i)
-            values_[i] = Read16(data + 2 * i);
+            values_[i] = ReadLe16(data + 2 * i);
         const size_t start = out.size();
         out.resize(start + outputBlock_);
         EncodeBlock(values_.data(), out.data() + start);

@@ -159,7 +159,7 @@ size_t DecodeImaBlock(const uint8_t* block, size_t size, int channels, int sampl
     TImaState states[kMaxImaChannels];
     for (int c = 0; c < channels; ++c) {
         const uint8_t* h = block + 4 * c;
-        states[c].Predictor = Read16(h);
+        states[c].Predictor = ReadLe16(h);
         states[c].Index = std::min(static_cast<int>(h[2]), kMaxStepIndex);
         out[c] = static_cast<int16_t>(states[c].Predictor);
     }

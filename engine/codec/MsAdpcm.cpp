@@ -199,9 +199,9 @@ size_t DecodeMsAdpcmBlock(const uint8_t* block, size_t size, int channels, int s
     for (int c = 0; c < channels; ++c) {
         const size_t predictor = block[c];
         states[c].Coefficient = coefficients[predictor < coefficients.size() ? predictor : 0];
-        states[c].Delta = Read16(block + channels + 2 * c);
-        states[c].Sample1 = Read16(block + 3 * channels + 2 * c);
-        states[c].Sample2 = Read16(block + 5 * channels + 2 * c);
+        states[c].Delta = ReadLe16(block + channels + 2 * c);
+        states[c].Sample1 = ReadLe16(block + 3 * channels + 2 * c);
+        states[c].Sample2 = ReadLe16(block + 5 * channels + 2 * c);
         out[c] = static_cast<int16_t>(states[c].Sample2);
         if (frames > 1)
             out[channels + c] = static_cast<int16_t>(states[c].Sample1);

@@ -93,14 +93,11 @@ const std::vector<TCommandInfo>& CommandTable() {
 
 bool UnderConstruction(const std::string& name) {
     // Everything whose subsystem has not landed in the editor yet, plus the two commands
-    // that are under construction by design.
+    // that are under construction by design. Effect commands whose kind is in the effect
+    // list run before this is asked.
     static const std::set<std::string> pending = {
         "acSelectspecified", "acNoiseRemoval", "acRecord", "acTags", "acTTS", "acFrequencyAnalyser",
-        "acToneGenerator", "acNoiseGenerator", "acDTMF", "acDeclicker", "acDCoffset", "acDynamics", "acEcho",
-        "acFadeIn", "acFadeOut", "acEqualization", "acInvert", "acNormalize", "acResample", "acReverb",
-        "acReverse", "acVolume", "acSound3D", "acTempo", "acTrueBass", "acWavesReverb", "acPitchScale",
-        "acPitchShift", "acSwapChannels", "acDynamicAmplify", "acFlanger", "acPhaser", "acChorus", "acGargle",
-        "acLowPassFIR", "acHighPassFIR", "acHighPass", "acLowPass", "acNotch", "acBandPass", "acBandStop"};
+        "acToneGenerator", "acNoiseGenerator", "acDTMF"};
     return pending.count(name) > 0;
 }
 

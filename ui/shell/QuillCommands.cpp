@@ -3,10 +3,13 @@
 #include "ui/shell/TfmQuill.h"
 
 #include "engine/edit/EditCommands.h"
+#include "engine/effects/Dsp.h"
+#include "engine/effects/EffectCommands.h"
 #include "ui/diagnostics/TfmLog.h"
 #include "ui/diagnostics/TfmTrace.h"
 #include "ui/document/TfmAudio.h"
 #include "ui/edit/TfmSilence.h"
+#include "ui/effects/EffectDialogs.h"
 #include "ui/shell/CommandTable.h"
 #include "ui/shell/Help.h"
 #include "ui/shell/Prompts.h"
@@ -111,6 +114,8 @@ void TfmQuill::RunCommand(const QString& name) {
         return PasteToNew();
     if (name == "acRepeatLastAction")
         return;
+    if (RunEffectCommand(name))
+        return ApplyAvailability();
     if (UnderConstruction(name.toStdString()) || name == "pmiProperties") {
         Inform(this, kUnderConstruction);
         return;
@@ -120,6 +125,20 @@ void TfmQuill::RunCommand(const QString& name) {
         return;
     RunDocumentCommand(name, *document);
     ApplyAvailability();
+}
+
+bool TfmQuill::RunEffectCommand(const QString& name) {
+    const auto& table = CommandTable();
+    const auto command = std::find_if(table.begin(), table.end(),
+                                      [&name](const TCommandInfo& info) { return name == info.Name; });
+    if (command == table.end())
+        return false;
+    const TEffectKind* kind = EffectKindForCommand(command->Caption, dsp_->DmoAvailable());
+    if (!kind)
+        return false;
+    if (TfmAudio* document = ActiveDocument())
+        ui::RunEffectCommand(*kind, *document, *ini_, *dsp_, &preview_, this);
+    return true;
 }
 
 void TfmQuill::RunDocumentCommand(const QString& name, TfmAudio& document) {

@@ -5,6 +5,7 @@
 #include "engine/diagnostics/Trace.h"
 #include "engine/document/CommandAvailability.h"
 #include "engine/document/TimeFormat.h"
+#include "engine/effects/Dsp.h"
 #include "engine/shell/TempFiles.h"
 #include "engine/shell/WindowGeometry.h"
 #include "ui/diagnostics/TfmLog.h"
@@ -102,6 +103,7 @@ TfmQuill::TfmQuill(QWidget* parent) : QMainWindow(parent) {
     context.CaptureDevices = DeviceNames(CaptureDevices());
     preferences_ = new TfmConfig(*ini_, context, this);
     clipboard_ = std::make_unique<TCopy2cb>(Cfg().TempFolder);
+    dsp_ = std::make_unique<Tdsp>();
     Tracer().SetSwitches(Cfg().LogEvents, Cfg().StrictLogging);
     ApplyToolbarVisibility();
     for (const auto& toolbar : Toolbars()) {
@@ -347,7 +349,7 @@ void TfmQuill::ApplyAvailability() {
         input.MaxZoomLevel = state.MaxZoomLevel();
         input.LevelDivisor = state.LevelDivisor();
     }
-    input.MediaObjectsAvailable = false;
+    input.MediaObjectsAvailable = dsp_->DmoAvailable();
     const auto enabled = CommandAvailability(input);
     for (const auto& [name, on] : enabled) {
         const QString key = QString::fromStdString(name);

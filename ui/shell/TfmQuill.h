@@ -15,6 +15,7 @@
 
 namespace tq {
 class Tcodec;
+class Tdsp;
 }
 
 class QLabel;
@@ -56,6 +57,8 @@ public:
     QLabel* StatusPanel(int index) const { return statusPanels_.value(index); }
     TIniFile& Settings() { return *ini_; }
     TCopy2cb& Clipboard() { return *clipboard_; }
+    // The processors the effects share.
+    Tdsp& Dsp() { return *dsp_; }
     // The one effect preview output; the volume slider sets its volume.
     TPreviewPlayer& PreviewPlayer() { return preview_; }
 
@@ -100,6 +103,8 @@ private:
     void ApplyToolbarVisibility();
     void WireCommands();
     void RunCommand(const QString& name);
+    // Runs the effect the command stands for; false when it is no effect command.
+    bool RunEffectCommand(const QString& name);
     // "Tile Horizontally" and "Tile Vertically".
     void Tile(TTileDirection direction);
 
@@ -133,6 +138,7 @@ private:
 
     std::unique_ptr<TIniFile> ini_;
     std::unique_ptr<TCopy2cb> clipboard_;
+    std::unique_ptr<Tdsp> dsp_;
     TFolders folders_;
     QMdiArea* mdi_ = nullptr;
     QMap<QString, QAction*> actions_;
