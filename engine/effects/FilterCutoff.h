@@ -5,7 +5,7 @@
 namespace tq {
 
 // The filter dialogs work in hertz from 0 to half the sample rate; the processors take
-// their cut-off in ten-thousandths of that (integer) half.
+// their cut-off in ten-thousandths of that (integer) half (CutoffUnits).
 class TFilterCutoff {
 public:
     explicit TFilterCutoff(int32_t sampleRate) : nyquist_(sampleRate / 2) {}
@@ -15,8 +15,6 @@ public:
 
     bool HasRange() const { return nyquist_ >= 1; }
     int32_t MaximumHertz() const { return nyquist_; }
-    // round(hertz × 10000 / (rate div 2)); 0 when there is no range.
-    int32_t ProcessorCutoff(int32_t hertz) const;
 
 private:
     int32_t nyquist_;

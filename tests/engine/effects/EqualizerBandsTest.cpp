@@ -1,4 +1,4 @@
-#include "engine/dsp/Equalizer.h"
+#include "engine/effects/Equalizer.h"
 #include "engine/effects/EqualizerBands.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +7,16 @@ using namespace tq;
 
 namespace {
 
-TEqualizerBands::TPositions Only(int band, int position) {
-    TEqualizerBands::TPositions positions{};
+constexpr int kBins = TEqualizerBands::kSpectrumPoints / 2;
+
+std::vector<int> Only(int band, int position) {
+    std::vector<int> positions(TEqualizerBands::kBandCount, 0);
     positions[size_t(band)] = position;
     return positions;
+}
+
+std::vector<int8_t> BinGains(int32_t sampleRate, const std::vector<int>& positions) {
+    return EqualizerBins(positions, sampleRate, TEqualizerBands::kSpectrumPoints);
 }
 
 } // namespace
@@ -30,8 +36,8 @@ TEST(TEqualizerBands, CentreBinsAndEnabledBandsFollowTheRate) {
     EXPECT_TRUE(TEqualizerBands(450).Enabled(3));
 }
 
-TEST(TEqualizerBands, BandsCoverTheirRangeAndInterpolateTheGaps) {
-    const std::vector<int8_t> gains = TEqualizerBands(44100).BinGains(Only(0, 100));
+TEST(EqualizerBins, BandsCoverTheirRangeAndInterpolateTheGaps) {
+    const std::vector<int8_t> gains = BinGains(44100, Only(0, 100));
     // Band 1 covers 0..4 (5 + round(0.5) - 1, half to even); band 2 (centre 10) 9..10.
     for (int bin = 0; bin <= 4; ++bin)
         EXPECT_EQ(gains[size_t(bin)], 100) << bin;
@@ -43,35 +49,20 @@ TEST(TEqualizerBands, BandsCoverTheirRangeAndInterpolateTheGaps) {
     EXPECT_EQ(gains.back(), 0);
 }
 
-TEST(TEqualizerBands, BinsAboveTheLastEnabledBandKeepItsGain) {
+TEST(EqualizerBins, BinsAboveTheLastEnabledBandKeepItsGain) {
     // 15 kHz band: centre 2786, range 2507..3064; everything above takes its value. The
     // 7.2 kHz band ends at 1470 (1337 + 134 - 1); the gap rises linearly from 0 to 50.
-    const std::vector<int8_t> cd = TEqualizerBands(44100).BinGains(Only(9, 50));
+    const std::vector<int8_t> cd = BinGains(44100, Only(9, 50));
     EXPECT_EQ(cd[1470], 0);
     EXPECT_EQ(cd[1988], 25); // 50 × 518 / 1037 = 24.98
     EXPECT_EQ(cd[2507], 50);
     EXPECT_EQ(cd[3064], 50);
-    EXPECT_EQ(cd[TEqualizerBands::kBins - 1], 50);
+    EXPECT_EQ(cd[kBins - 1], 50);
 
     // At 22050 Hz the 15 kHz band is off: its position is ignored and band 9 reaches the top.
-    TEqualizerBands::TPositions positions{};
-    positions[8] = 30;
+    std::vector<int> positions = Only(8, 30);
     positions[9] = -80;
-    const std::vector<int8_t> low = TEqualizerBands(22050).BinGains(positions);
-    EXPECT_EQ(low[TEqualizerBands::kBins - 1], 30);
+    const std::vector<int8_t> low = BinGains(22050, positions);
+    EXPECT_EQ(low[kBins - 1], 30);
 }
 
-TEST(TEqualizerBands, ApplyToSetsChannelZeroOfTheProcessor) {
-    TDCEqualizer equalizer;
-    TEqualizerBands::TPositions positions{};
-    positions[0] = -100;
-    positions[5] = 40;
-    const TEqualizerBands bands(44100);
-    bands.ApplyTo(equalizer, positions);
-    const std::vector<int8_t> gains = bands.BinGains(positions);
-    for (int bin = 0; bin < TEqualizerBands::kBins; ++bin)
-        ASSERT_EQ(equalizer.Band(0, bin), gains[size_t(bin)]) << bin;
-    EXPECT_EQ(equalizer.Band(0, 0), -100);
-    EXPECT_EQ(equalizer.Band(0, bands.CentreBin(5)), 40);
-    EXPECT_EQ(equalizer.Band(1, 0), 0);
-}
