@@ -29,6 +29,29 @@ std::string ParameterKeys(const TEffectKind& kind) {
     return keys.empty() ? "none" : keys;
 }
 
+bool InRange(const TEffectKind& kind, const TEffectParameter& parameter, std::optional<int> value,
+             const std::string& text) {
+    if (value && *value >= parameter.Minimum && *value <= parameter.Maximum)
+        return true;
+    PrintError(std::string(kind.CliName) + ": " + parameter.Key + " takes a whole number in " + Range(parameter) +
+               ", not \"" + text + "\"");
+    return false;
+}
+
+// The call's positions on this document; nullopt (after saying why) when one given is
+// outside the document's range.
+std::optional<std::vector<int>> PositionsFor(const TEffectCall& call, const TDocumentState& document) {
+    const auto parameters = ParametersFor(*call.Kind, document.GetData().SampleRate);
+    std::vector<int> positions;
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        const auto& given = call.Given[i];
+        if (given && !InRange(*call.Kind, parameters[i], given, std::to_string(*given)))
+            return std::nullopt;
+        positions.push_back(given.value_or(parameters[i].Default));
+    }
+    return positions;
+}
+
 } // namespace
 
 bool TakeEffect(std::vector<TEffectCall>& calls, const std::string& name) {
@@ -37,7 +60,7 @@ bool TakeEffect(std::vector<TEffectCall>& calls, const std::string& name) {
         PrintError("Unknown effect \"" + name + "\" (tonequill-cli apply --list names them)");
         return false;
     }
-    calls.push_back({kind, DefaultPositions(*kind)});
+    calls.push_back({kind, std::vector<std::optional<int>>(kind->Parameters.size())});
     return true;
 }
 
@@ -50,12 +73,9 @@ bool TakeParameter(TEffectCall& call, const std::string& assignment) {
         if (name != parameters[i].Key)
             continue;
         const auto value = WholeNumber(text);
-        if (!value || *value < parameters[i].Minimum || *value > parameters[i].Maximum) {
-            PrintError(std::string(call.Kind->CliName) + ": " + name + " takes a whole number in " +
-                       Range(parameters[i]) + ", not \"" + text + "\"");
+        if (!InRange(*call.Kind, parameters[i], value, text))
             return false;
-        }
-        call.Positions[i] = *value;
+        call.Given[i] = *value;
         return true;
     }
     PrintError(std::string(call.Kind->CliName) + " has no parameter \"" + name +
@@ -84,7 +104,10 @@ int ApplyEffects(TDocumentState& document, const std::vector<TEffectCall>& calls
             PrintError(std::string(call.Kind->CliName) + ": " + refusal);
             return kExitFailed;
         }
-        const bool done = RunEffect(document, CreateEffect(*call.Kind, document, dsp, call.Positions));
+        const auto positions = PositionsFor(call, document);
+        if (!positions)
+            return kExitFailed;
+        const bool done = RunEffect(document, CreateEffect(*call.Kind, document, dsp, *positions));
         if (progress.Cancelled())
             return kExitCancelled;
         if (!done)

@@ -3,6 +3,7 @@
 #include "engine/document/DocumentState.h"
 #include "engine/shell/ProgressSink.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,13 +13,13 @@ struct TEffectKind;
 
 namespace tq::cli {
 
-// The effects of an apply call, kept apart from the codec jobs: the engine's effect and
-// codec headers cannot meet in one file.
+// The effects of an apply call.
 
-// One effect of the call with its track-bar positions, the defaults where not given.
+// One effect of the call with the track-bar positions given; the others take the
+// defaults for the document, known once it is open.
 struct TEffectCall {
     const TEffectKind* Kind;
-    std::vector<int> Positions;
+    std::vector<std::optional<int>> Given;
 };
 
 // Each of these prints why and returns false when the word is refused.
@@ -30,7 +31,8 @@ bool TakeParameter(TEffectCall& call, const std::string& assignment);
 // Every effect of the list with its parameters: key, default, range, caption template.
 void ListEffects();
 
-// Runs the calls in order as the editor's OK does, each a history step of the document;
+// Checks the given positions against the document (cut-offs up to rate div 2) and
+// runs the calls in order as the editor's OK does, each a history step of the document;
 // returns an exit code.
 int ApplyEffects(TDocumentState& document, const std::vector<TEffectCall>& calls,
                  const TProgressSink& progress);

@@ -13,6 +13,7 @@
 #include "engine/effects/SwapChannels.h"
 #include "engine/effects/Volume.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tq {
@@ -56,7 +57,7 @@ std::vector<TEffectKind> MakeKinds() {
                      Maker<TClickRemoval>()});
     // The Resampling dialog keeps its own caption and starts at the document's rate.
     kinds.push_back({"Resample...", "TResample", "", "Resampling", 1041, "resample",
-                     {{"Rate", "", 8000, 96000, 44100, 44100, 1}}, Maker<TResample>()});
+                     {{"Rate", "", 8000, 96000, 44100, 44100, 1, TRateRule::DefaultIsRate}}, Maker<TResample>()});
     kinds.push_back({"Moving average...", "TLowPassFIR", "Moving average - ", "Low-pass FIR", 1058, "lowpassfir",
                      {{"Order", "Filter order: <pos>", 2, TLowPassFIR::kMaxFilterOrder, 20, 20, 1}}, Maker<TLowPassFIR>()});
     kinds.push_back({"High-pass FIR...", "THighPassFIR", "High-pass FIR - ", "High-pass FIR", 1059, "highpassfir",
@@ -77,6 +78,20 @@ const TEffectKind* FindEffectKind(std::string_view cliName) {
         if (cliName == kind.CliName)
             return &kind;
     return nullptr;
+}
+
+std::vector<TEffectParameter> ParametersFor(const TEffectKind& kind, int32_t sampleRate) {
+    std::vector<TEffectParameter> parameters = kind.Parameters;
+    for (auto& parameter : parameters) {
+        if (parameter.RateRule == TRateRule::UpToHalfRate) {
+            parameter.Maximum = std::clamp(sampleRate / 2, parameter.Minimum, parameter.Maximum);
+            parameter.Default = std::min(parameter.Default, parameter.Maximum);
+            parameter.Reset = std::min(parameter.Reset, parameter.Maximum);
+        } else if (parameter.RateRule == TRateRule::DefaultIsRate) {
+            parameter.Default = std::clamp(sampleRate, parameter.Minimum, parameter.Maximum);
+        }
+    }
+    return parameters;
 }
 
 std::vector<int> DefaultPositions(const TEffectKind& kind) {

@@ -12,6 +12,13 @@
 
 namespace tq {
 
+// How a parameter follows the rate of the document it is used on.
+enum class TRateRule {
+    None,
+    UpToHalfRate,  // a cut-off: 0 .. rate div 2
+    DefaultIsRate, // a new rate: the document's own to start with
+};
+
 // One parameter of an effect kind, as its dialog shows it on a track bar. Values are
 // track-bar positions: integers, what the dialog stores in the settings file and what
 // the command line takes; the effect maps them onto its own parameters.
@@ -24,6 +31,7 @@ struct TEffectParameter {
                   // Resampling dialog starts at the document's rate instead)
     int Reset;    // what the dialog's Reset button sets
     int Divisor;  // the shown value is the position divided by this (1: the position)
+    TRateRule RateRule = TRateRule::None;
 };
 
 // One effect command: what the menus, the dialogs, the CLI and the tests know of it.
@@ -49,6 +57,10 @@ struct TEffectKind {
 const std::vector<TEffectKind>& EffectKinds();
 // The kind with that CLI name, or nullptr.
 const TEffectKind* FindEffectKind(std::string_view cliName);
+// The kind's parameters as they apply to a document of this rate: cut-offs range up to
+// rate div 2, their stored defaults and resets held within it; a new rate starts at the
+// document's own.
+std::vector<TEffectParameter> ParametersFor(const TEffectKind& kind, int32_t sampleRate);
 // The defaults of the kind's parameters, in order.
 std::vector<int> DefaultPositions(const TEffectKind& kind);
 

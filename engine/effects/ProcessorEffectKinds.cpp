@@ -26,8 +26,8 @@ namespace tq {
 
 namespace {
 
-// The filter dialogs range over 0 .. rate div 2 of the document; the list holds the
-// widest range any document rate allows.
+// The filter dialogs range over 0 .. rate div 2 of the document (ParametersFor); the
+// list holds the widest range any document rate allows.
 constexpr int kHighestCutoff = 192000;
 
 template <class TEffect> auto WithDsp() {
@@ -37,7 +37,7 @@ template <class TEffect> auto WithDsp() {
 }
 
 TEffectParameter Cutoff(const char* key, const char* caption, int stored, int reset) {
-    return {key, caption, 0, kHighestCutoff, stored, reset, 1};
+    return {key, caption, 0, kHighestCutoff, stored, reset, 1, TRateRule::UpToHalfRate};
 }
 
 TEffectKind FilterKind(TEffectKind kind) {

@@ -286,6 +286,9 @@ TEST_F(Apply, RefusalsExitWithOneAndLeaveTheOutputAsItWas) {
         {"no effect", stereo, "usage: tonequill-cli apply IN OUT EFFECT"},
         {"channel of a mono file", mono + "invert --channel left",
          "--channel needs a stereo file; \"" + (dir_ / "mono.wav").string() + "\" is mono\n"},
+        {"cut-off above half the file's rate", stereo + "lowpass Cutoff=" + std::to_string(kRate / 2 + 1),
+         "lowpass: Cutoff takes a whole number in 0.." + std::to_string(kRate / 2) + ", not \"" +
+             std::to_string(kRate / 2 + 1) + "\"\n"},
         {"effect the file does not allow", mono + "volume swap",
          "swap: Swap Channels needs a stereo document\n"},
         {"unknown channel", stereo + "invert --channel both",

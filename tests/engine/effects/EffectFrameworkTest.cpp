@@ -246,5 +246,27 @@ TEST(EffectProgress, TheBarShowsFromAMebiframeOnWithOneStepPerBlock) {
     }
 }
 
+TEST(EffectParameters, CutOffsAndNewRatesFollowTheDocumentsRate) {
+    const struct {
+        const char* Effect;
+        int32_t Rate;
+        int Maximum, Default, Reset;
+    } cases[] = {
+        {"lowpass", 44100, 22050, 4000, 22050}, {"lowpass", 6000, 3000, 3000, 3000},
+        {"highpass", 44100, 22050, 0, 0},       {"lowpass", 1, 0, 0, 0},
+        {"resample", 48000, 96000, 48000, 44100}, {"resample", 1000, 96000, 8000, 44100},
+        {"volume", 1000, 400, 100, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Effect) + " at " + std::to_string(c.Rate));
+        const TEffectKind* kind = FindEffectKind(c.Effect);
+        ASSERT_NE(kind, nullptr);
+        const TEffectParameter parameter = ParametersFor(*kind, c.Rate).at(0);
+        EXPECT_EQ(parameter.Maximum, c.Maximum);
+        EXPECT_EQ(parameter.Default, c.Default);
+        EXPECT_EQ(parameter.Reset, c.Reset);
+    }
+}
+
 } // namespace
 } // namespace tq::test
