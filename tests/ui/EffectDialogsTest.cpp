@@ -151,6 +151,20 @@ TEST_F(EffectDialog, EscapeWithoutAPreviewCancelsAndWithAModifierDoesNot) {
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
+TEST_F(EffectDialog, EnterClicksOkInTheEchoDialogOnly) {
+    TIniFile ini(dir / "t.ini");
+    for (const char* name : {"echo", "volume"}) {
+        SCOPED_TRACE(name);
+        const auto shown = CreateEffect(Kind(name), document->State(), window.Dsp(), DefaultPositions(Kind(name)));
+        const auto dialog = MakeEffectDialog(Kind(name), *shown, ini, nullptr, window.Dsp(), 8000, nullptr);
+        dialog->show();
+        QTest::keyClick(dialog.get(), Qt::Key_Return);
+        const bool echo = std::string(name) == "echo";
+        EXPECT_EQ(dialog->isVisible(), !echo);
+        EXPECT_EQ(dialog->result(), echo ? QDialog::Accepted : QDialog::Rejected);
+    }
+}
+
 // Runs a command of the main window with the user's answer to its dialog.
 void RunCommand(TfmQuill& window, const char* name, test::TAnsweringMachine::TDialogAnswer answer = {}) {
     if (answer)

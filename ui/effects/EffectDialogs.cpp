@@ -18,6 +18,8 @@
 #include "ui/effects/TfmVolume.h"
 #include "ui/shell/Prompts.h"
 
+#include <QPushButton>
+
 #include <string_view>
 
 namespace tq::ui {
@@ -50,7 +52,10 @@ std::unique_ptr<TfmEffect> MakeEffectDialog(const TEffectKind& kind, TRangeEffec
         return std::make_unique<TfmGargle>(kind, effect, ini, player, parent);
     if (name == "TDynamicAmplify")
         return std::make_unique<TfmDynAmp>(kind, effect, ini, player, dsp.DynamicAmplify, parent);
-    return std::make_unique<TfmEffect>(kind, effect, ini, player, parent);
+    auto dialog = std::make_unique<TfmEffect>(kind, effect, ini, player, parent);
+    // The echo dialog alone lets Enter click Ok.
+    dialog->OkButton()->setDefault(name == "TEcho");
+    return dialog;
 }
 
 void RunEffectCommand(const TEffectKind& kind, TfmAudio& document, TIniFile& ini, Tdsp& dsp,
