@@ -15,13 +15,12 @@ protected:
     using TProcessorEffect::TProcessorEffect;
 
     virtual int64_t Lag() const = 0;
-    void Apply(const TtqAudiodata& data) override;
 
 private:
-    // Feeds whole blocks from the feed position on until the queue holds frames frames.
-    void FeedUntil(TStream& store, int64_t frames);
-    // Moves the queue's first frames frames into the processed channels of block.
-    void TakeInto(int16_t* block, int64_t frames);
+    void BeginRange() override;
+    // Feeds whole blocks from the feed position on until the queue holds frames frames,
+    // then moves the queue's first frames frames into the processed channels of block.
+    void ProcessRangeBlock(TStream& store, int16_t* block, int64_t frames) override;
 
     int64_t feedPosition_ = 0;
     int64_t framesToDrop_ = 0;

@@ -26,8 +26,11 @@ void TEffectPreview::ProcessFrames(int16_t* samples, int64_t frames) {
     });
 }
 
+void TEffectPreview::ProcessRangeBlock(TStream&, int16_t* block, int64_t frames) { ProcessFrames(block, frames); }
+
 void TEffectPreview::Apply(const TtqAudiodata& data) {
     ClearRunningState();
+    BeginRange();
     const int f = FrameSize();
     TBlockProgress progress(Progress, (WorkEnd() - WorkStart()) / kEffectBlockFrames, 127);
     ReserveUndoFiles({"", "R"});
@@ -41,7 +44,7 @@ void TEffectPreview::Apply(const TtqAudiodata& data) {
                 progress.Step();
             ReadFrames(*data.Store, position, frames, block);
             before.Write(block.data(), frames * f);
-            ProcessFrames(block.data(), frames);
+            ProcessRangeBlock(*data.Store, block.data(), frames);
             result.Write(block.data(), frames * f);
         }
     }

@@ -40,6 +40,11 @@ protected:
     // Forgets what earlier blocks left in the processing (echo tails, filter memory),
     // never its settings: every Apply and every preview starts from silence.
     virtual void ClearRunningState() {}
+    // Apply's two steps a kind may widen: the start of the range, after the running
+    // state was cleared, and the result of one block of the range read at its place
+    // (by default the block processed in place).
+    virtual void BeginRange() {}
+    virtual void ProcessRangeBlock(TStream& store, int16_t* block, int64_t frames);
 
     // Reads frames frames from frame from into block (resized to hold them); what lies
     // past the store's end is zero. Returns the frames read.
