@@ -33,7 +33,7 @@ public:
 protected:
     using TRangeEffect::TRangeEffect;
 
-    virtual void Apply(const TtqAudiodata& data);
+    void Apply(const TtqAudiodata& data);
     // Changes one block in place: frames frames of channels interleaved values, one
     // channel when only one channel of a stereo document is processed.
     virtual void ProcessBlock(int16_t* samples, int64_t frames, int channels) = 0;
