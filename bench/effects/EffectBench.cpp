@@ -6,6 +6,7 @@
 // alone; its peak memory comes from wait4. Before every run the input is in the page
 // cache and no writeback is pending.
 //   bench_effects [minutes, default 60] [rounds, default 3] [folder, default the temp folder]
+//                 [effect ..., default all: our CLI names, for a long run of a few]
 #include "engine/effects/EffectKinds.h"
 
 #include <algorithm>
@@ -271,8 +272,12 @@ int main(int argc, char** argv) {
     const int minutes = argc > 1 ? std::atoi(argv[1]) : 60;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
     const fs::path folder = argc > 3 ? argv[3] : fs::temp_directory_path();
-    if (minutes < 1 || rounds < 1) {
-        std::fprintf(stderr, "usage: bench_effects [minutes >= 1] [rounds >= 1] [folder]\n");
+    const std::vector<std::string> chosen(argv + std::min(argc, 4), argv + argc);
+    const auto known = [](const std::string& name) {
+        return std::any_of(Cases().begin(), Cases().end(), [&](const TPeerCase& c) { return name == c.CliName; });
+    };
+    if (minutes < 1 || rounds < 1 || !std::all_of(chosen.begin(), chosen.end(), known)) {
+        std::fprintf(stderr, "usage: bench_effects [minutes >= 1] [rounds >= 1] [folder] [effect ...]\n");
         return 1;
     }
     const fs::path work = folder / ("bench-effects-" + std::to_string(getpid()));
@@ -284,6 +289,8 @@ int main(int argc, char** argv) {
     std::printf("%-11s %-11s %9s %9s %7s %7s %10s %10s  %s\n", "effect", "sox", "ours (s)", "sox (s)", "ratio",
                 "min", "ours KiB", "sox KiB", "not like-for-like");
     for (const TPeerCase& c : Cases()) {
+        if (!chosen.empty() && std::find(chosen.begin(), chosen.end(), c.CliName) == chosen.end())
+            continue;
         const TRow row = Measure(c, work, minutes, rounds, startUp);
         std::printf("%-11s %-11s %9.3f %9.3f %7.2f %7.2f %10ld %10ld  %s\n", c.CliName, c.SoxEffect[0].c_str(),
                     Median(row.Ours), Median(row.Peer), Median(row.Ratio),
