@@ -44,7 +44,7 @@ struct TPeerCase {
 const std::vector<TPeerCase>& Cases() {
     static const std::vector<TPeerCase> cases = {
         {"volume", {{0, 50}}, {"vol", "0.5"}, ""},
-        {"normalize", {}, {"norm", "-0.92"}, "sox keeps a temp copy to find the peak; ours reads the store twice"},
+        {"normalize", {}, {"norm", "-0.92"}, "sox buffers the audio in a temp file to find the peak first"},
         {"reverse", {}, {"reverse"}, "sox reverses through a temp file"},
         {"fadein", {}, {"fade", "t", "FULL"}, ""},
         {"dcoffset", {}, {"dcshift", "0.01"}, "ours measures the offset on the first 3 s; sox is given it"},
@@ -53,7 +53,7 @@ const std::vector<TPeerCase>& Cases() {
         {"phaser", {}, {"phaser", "0.9", "0.9", "3", "0.1", "1"}, "ours has 10 all-pass stages; sox one delay line"},
         {"chorus", {}, {"chorus", "0.9", "0.9", "25", "0.1", "1", "1", "-s"}, "one voice each; sox needs a delay over 20 ms"},
         {"gargle", {}, {"tremolo", "100"}, "sox modulates with a sine, ours with a square"},
-        {"reverb", {}, {"reverb"}, "ours is an all-pass/comb reverb of other settings"},
+        {"reverb", {}, {"reverb"}, "ours a four-line delay network, sox a freeverb-style reverb"},
         {"freeverb", {}, {"reverb", "50", "50", "50"}, "same family of reverb, other settings"},
         {"compressor", {}, {"compand", "0.1,1", "6:-20,-20,0,-10", "2"}, "sox's transfer curve has a soft knee"},
         {"equalizer",
@@ -63,14 +63,15 @@ const std::vector<TPeerCase>& Cases() {
           "equalizer", "1800", "1o", "4", "equalizer", "3600", "1o", "-4", "equalizer", "7200", "1o", "4",
           "equalizer", "15000", "1o", "-4"},
          "ours is one FFT filter, sox ten biquads in a chain"},
-        {"lowpass", {}, {"lowpass", "4000"}, "filter orders differ"},
-        {"highpass", {{0, 1000}}, {"highpass", "1000"}, "filter orders differ"},
-        {"bandpass", {}, {"bandpass", "1500", "1000h"}, "filter orders differ"},
-        {"bandstop", {}, {"bandreject", "1500", "1000h"}, "filter orders differ"},
-        {"pitchscale", {{0, 1200}}, {"pitch", "316"}, "different pitch algorithms"},
-        {"tempo", {{0, 1200}}, {"tempo", "1.2"}, "different time-stretch algorithms"},
-        {"pitchshift", {{0, 1200}}, {"speed", "1.2"}, "sox speed resamples at its own quality"},
-        {"resample", {{0, 48000}}, {"rate", "48000"}, "sox rate at its default (high) quality"},
+        {"lowpass", {}, {"lowpass", "4000"}, "ours a state-variable filter, sox a biquad; both two-pole"},
+        {"highpass", {{0, 1000}}, {"highpass", "1000"}, "ours a state-variable filter, sox a biquad; both two-pole"},
+        {"bandpass", {}, {"bandpass", "4500", "1000h"}, "ours two state-variable stages in series, sox one biquad"},
+        {"bandstop", {}, {"bandreject", "4500", "1000h"},
+         "ours a low-pass and a high-pass summed, sox one biquad"},
+        {"pitchscale", {{0, 1200}}, {"pitch", "316"}, "ours a phase vocoder, sox time-domain overlap-add and resampling"},
+        {"tempo", {{0, 1200}}, {"tempo", "1.2"}, "ours fixed segments and cross-fades, sox searches each join"},
+        {"pitchshift", {{0, 1200}}, {"speed", "1.2"}, "ours takes the nearest earlier frame, sox resamples band-limited"},
+        {"resample", {{0, 48000}}, {"rate", "48000"}, "both band-limited; sox rate at its default quality"},
     };
     return cases;
 }
