@@ -50,27 +50,53 @@ const std::vector<TPeerCase>& Cases() {
         {"dcoffset", {}, {"dcshift", "0.01"}, "ours measures the offset on the first 3 s; sox is given it"},
         {"echo", {}, {"echo", "0.8", "0.8", "20", "0.2"}, ""},
         {"flanger", {}, {"flanger"}, "modulation and delay settings differ"},
-        {"phaser", {}, {"phaser", "0.9", "0.9", "3", "0.1", "1"}, "ours has 10 all-pass stages; sox one delay line"},
-        {"chorus", {}, {"chorus", "0.9", "0.9", "25", "0.1", "1", "1", "-s"}, "one voice each; sox needs a delay over 20 ms"},
+        {"phaser",
+         {},
+         {"phaser", "0.9", "0.9", "3", "0.1", "1"},
+         "ours has 10 all-pass stages; sox one delay line"},
+        {"chorus",
+         {},
+         {"chorus", "0.9", "0.9", "25", "0.1", "1", "1", "-s"},
+         "one voice each; sox needs a delay over 20 ms"},
         {"gargle", {}, {"tremolo", "100"}, "sox modulates with a sine, ours with a square"},
         {"reverb", {}, {"reverb"}, "ours a four-line delay network, sox a freeverb-style reverb"},
         {"freeverb", {}, {"reverb", "50", "50", "50"}, "same family of reverb, other settings"},
-        {"compressor", {}, {"compand", "0.1,1", "6:-20,-20,0,-10", "2"}, "sox's transfer curve has a soft knee"},
+        {"compressor",
+         {},
+         {"compand", "0.1,1", "6:-20,-20,0,-10", "2"},
+         "sox's transfer curve has a soft knee"},
         {"equalizer",
          {{0, 20}, {1, -20}, {2, 20}, {3, -20}, {4, 20}, {5, -20}, {6, 20}, {7, -20}, {8, 20}, {9, -20}},
-         {"equalizer", "28", "1o", "4",   "equalizer", "56",  "1o", "-4", "equalizer", "112",   "1o", "4",
-          "equalizer", "225", "1o", "-4", "equalizer", "450", "1o", "4",  "equalizer", "900",   "1o", "-4",
-          "equalizer", "1800", "1o", "4", "equalizer", "3600", "1o", "-4", "equalizer", "7200", "1o", "4",
+         {"equalizer", "28",    "1o", "4",  "equalizer", "56",   "1o", "-4", "equalizer", "112",  "1o", "4",
+          "equalizer", "225",   "1o", "-4", "equalizer", "450",  "1o", "4",  "equalizer", "900",  "1o", "-4",
+          "equalizer", "1800",  "1o", "4",  "equalizer", "3600", "1o", "-4", "equalizer", "7200", "1o", "4",
           "equalizer", "15000", "1o", "-4"},
          "ours is one FFT filter, sox ten biquads in a chain"},
         {"lowpass", {}, {"lowpass", "4000"}, "ours a state-variable filter, sox a biquad; both two-pole"},
-        {"highpass", {{0, 1000}}, {"highpass", "1000"}, "ours a state-variable filter, sox a biquad; both two-pole"},
-        {"bandpass", {}, {"bandpass", "4500", "1000h"}, "ours two state-variable stages in series, sox one biquad"},
-        {"bandstop", {}, {"bandreject", "4500", "1000h"},
+        {"highpass",
+         {{0, 1000}},
+         {"highpass", "1000"},
+         "ours a state-variable filter, sox a biquad; both two-pole"},
+        {"bandpass",
+         {},
+         {"bandpass", "4500", "1000h"},
+         "ours two state-variable stages in series, sox one biquad"},
+        {"bandstop",
+         {},
+         {"bandreject", "4500", "1000h"},
          "ours a low-pass and a high-pass summed, sox one biquad"},
-        {"pitchscale", {{0, 1200}}, {"pitch", "316"}, "ours a phase vocoder, sox time-domain overlap-add and resampling"},
-        {"tempo", {{0, 1200}}, {"tempo", "1.2"}, "ours fixed segments and cross-fades, sox searches each join"},
-        {"pitchshift", {{0, 1200}}, {"speed", "1.2"}, "ours takes the nearest earlier frame, sox resamples band-limited"},
+        {"pitchscale",
+         {{0, 1200}},
+         {"pitch", "316"},
+         "ours a phase vocoder, sox time-domain overlap-add and resampling"},
+        {"tempo",
+         {{0, 1200}},
+         {"tempo", "1.2"},
+         "ours fixed segments and cross-fades, sox searches each join"},
+        {"pitchshift",
+         {{0, 1200}},
+         {"speed", "1.2"},
+         "ours takes the nearest earlier frame, sox resamples band-limited"},
         {"resample", {{0, 48000}}, {"rate", "48000"}, "both band-limited; sox rate at its default quality"},
     };
     return cases;
@@ -100,7 +126,8 @@ TRun InChild(const std::function<double()>& work) {
     }
     close(fds[1]);
     TRun run;
-    const bool read_ = read(fds[0], &run.Seconds, sizeof run.Seconds) == static_cast<ssize_t>(sizeof run.Seconds);
+    const bool read_ =
+        read(fds[0], &run.Seconds, sizeof run.Seconds) == static_cast<ssize_t>(sizeof run.Seconds);
     close(fds[0]);
     int status = 0;
     rusage usage{};
@@ -213,7 +240,8 @@ double RunOurs(const TPeerCase& c, const fs::path& store) {
     return done ? seconds : -1;
 }
 
-std::vector<std::string> SoxArguments(const TPeerCase& c, const fs::path& in, const fs::path& out, int minutes) {
+std::vector<std::string> SoxArguments(const TPeerCase& c, const fs::path& in, const fs::path& out,
+                                      int minutes) {
     std::vector<std::string> arguments{"-D", in.string(), out.string()};
     for (const std::string& argument : c.SoxEffect)
         arguments.push_back(argument == "FULL" ? std::to_string(minutes * 60) : argument);
@@ -275,7 +303,8 @@ int main(int argc, char** argv) {
     const fs::path folder = argc > 3 ? argv[3] : fs::temp_directory_path();
     const std::vector<std::string> chosen(argv + std::min(argc, 4), argv + argc);
     const auto known = [](const std::string& name) {
-        return std::any_of(Cases().begin(), Cases().end(), [&](const TPeerCase& c) { return name == c.CliName; });
+        return std::any_of(Cases().begin(), Cases().end(),
+                           [&](const TPeerCase& c) { return name == c.CliName; });
     };
     if (minutes < 1 || rounds < 1 || !std::all_of(chosen.begin(), chosen.end(), known)) {
         std::fprintf(stderr, "usage: bench_effects [minutes >= 1] [rounds >= 1] [folder] [effect ...]\n");
@@ -287,20 +316,21 @@ int main(int argc, char** argv) {
     const double startUp = SoxStartUp(rounds);
     std::printf("%d minutes of 44.1 kHz 16-bit stereo, %d rounds; sox start-up %.3f s subtracted\n", minutes,
                 rounds, startUp);
-    std::printf("%-11s %-11s %9s %9s %7s %7s %10s %10s  %s\n", "effect", "sox", "ours (s)", "sox (s)", "ratio",
-                "min", "ours KiB", "sox KiB", "not like-for-like");
+    std::printf("%-11s %-11s %9s %9s %7s %7s %10s %10s  %s\n", "effect", "sox", "ours (s)", "sox (s)",
+                "ratio", "min", "ours KiB", "sox KiB", "not like-for-like");
     for (const TPeerCase& c : Cases()) {
         if (!chosen.empty() && std::find(chosen.begin(), chosen.end(), c.CliName) == chosen.end())
             continue;
         const TRow row = Measure(c, work, minutes, rounds, startUp);
-        std::printf("%-11s %-11s %9.3f %9.3f %7.2f %7.2f %10ld %10ld  %s\n", c.CliName, c.SoxEffect[0].c_str(),
-                    Median(row.Ours), Median(row.Peer), Median(row.Ratio),
+        std::printf("%-11s %-11s %9.3f %9.3f %7.2f %7.2f %10ld %10ld  %s\n", c.CliName,
+                    c.SoxEffect[0].c_str(), Median(row.Ours), Median(row.Peer), Median(row.Ratio),
                     *std::min_element(row.Ratio.begin(), row.Ratio.end()), row.OurPeakKiB, row.PeerPeakKiB,
                     c.Differs);
         std::fflush(stdout);
     }
-    std::printf("ratio: ours / sox, median and minimum over the rounds; ours includes the undo and redo copies "
-                "the editor keeps, sox writes a new file; goal: every ratio <= 1\n");
+    std::printf(
+        "ratio: ours / sox, median and minimum over the rounds; ours includes the undo and redo copies "
+        "the editor keeps, sox writes a new file; goal: every ratio <= 1\n");
     fs::remove_all(work);
     return 0;
 }
