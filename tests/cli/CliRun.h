@@ -2,6 +2,8 @@
 
 // Running tonequill-cli from the tests and looking at what it left behind.
 
+#include "support/Shell.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +16,7 @@
 
 namespace tq::test {
 
-struct TResult {
-    int Status = -1;
-    std::string Output;
-};
+using TResult = TRunResult;
 
 // Runs the tool with its settings (and temp folder) under home; stderr joins stdout.
 // before runs first in the same shell (a ulimit, say).
@@ -25,20 +24,10 @@ inline TResult RunCli(const std::filesystem::path& home, const std::string& argu
                       const std::string& before = "") {
     const std::string command =
         before + "XDG_CONFIG_HOME='" + home.string() + "' '" TQ_CLI_PATH "' " + arguments + " 2>&1";
-    TResult result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.Output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return RunShell(command);
 }
 
-inline std::string Q(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
-}
+inline std::string Q(const std::filesystem::path& path) { return Quoted(path); }
 
 // Store files in the temp folder and in the jobs' folders inside it.
 inline int StoreFiles(const std::filesystem::path& folder) {

@@ -45,13 +45,7 @@ TEST_F(Cli, InfoTellsFormatChannelsRateFramesDurationAndTagsWithoutAStore) {
 
 // What a reference tool prints on stdout (soxi warns about extensible float headers on
 // stderr, whoever wrote them).
-std::string Probe(const std::string& command) {
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    char text[256] = {};
-    std::fread(text, 1, sizeof text - 1, pipe);
-    ::pclose(pipe);
-    return text;
-}
+std::string Probe(const std::string& command) { return RunShell(command + " 2>/dev/null").Output; }
 
 TEST_F(Cli, ConvertWritesEveryWritableFormatThatReferenceToolsRead) {
     const auto stereo = MakeTone("stereo.wav", "-b 16");

@@ -3,6 +3,7 @@
 #include "engine/codec/Codec.h"
 #include "engine/codec/RiffStreams.h"
 #include "engine/document/Stream.h"
+#include "support/Shell.h"
 #include "support/TempDir.h"
 
 #include <cmath>
@@ -15,25 +16,8 @@
 namespace tq::test {
 
 // Runs a shell command; returns its exit status and what it printed on stdout.
-struct TRunResult {
-    int Status = -1;
-    std::string Output;
-};
-inline TRunResult RunCommand(const std::string& command) {
-    TRunResult result;
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.Output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-inline std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+// A reference tool's standard output and exit code; what it says on stderr is dropped.
+inline TRunResult RunCommand(const std::string& command) { return RunShell(command + " 2>/dev/null"); }
 
 // The test signal: a 440 Hz tone on the left, 660 Hz on the right, at -6 dB, with a
 // little deterministic noise so that codecs have something to get wrong.

@@ -12,17 +12,10 @@
 #include <cstdio>
 #include <functional>
 #include <sys/resource.h>
+#include "support/FileSizeLimit.h"
 
 namespace tq::test {
 namespace {
-
-// From here on no file of this process may grow past limit bytes: writes beyond it fail
-// as on a full disk. Only ever called in a forked child; the limit can be raised again.
-void LimitFileSize(rlim_t limit) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit rl{limit, RLIM_INFINITY};
-    setrlimit(RLIMIT_FSIZE, &rl);
-}
 
 // The converted copy cannot be written: the step is dropped again, the store is the one
 // before, and a later undo takes back the step before it instead of emptying the store.

@@ -1,4 +1,5 @@
 #include "EditFixture.h"
+#include "support/SparseDocument.h"
 
 #include "engine/edit/EditCommands.h"
 
@@ -9,27 +10,12 @@ namespace {
 
 // A sparse store of 2.5 GiB: offsets past 2 GiB need 64-bit frame indices everywhere.
 TEST(LargeStore, EditsPastTwoGibibytesHitTheirFrames) {
-    TTempDir dir;
-    auto store = CreateEmptyStore(dir / "File9.wfc");
-    constexpr int64_t kFrames = (int64_t{5} << 30) / 4; // stereo, 2.5 GiB
-    store->SetSize(kFrames * 4);
-    constexpr int64_t kStart = kFrames - 3000;
-    std::vector<int16_t> tail(3000 * 2);
-    for (size_t i = 0; i < tail.size(); ++i)
-        tail[i] = static_cast<int16_t>(i + 1);
-    store->Seek(kStart * 4, TSeekOrigin::Begin);
-    store->Write(tail.data(), static_cast<int64_t>(tail.size() * 2));
-
-    TDocumentState state;
-    TtqAudiodata data;
-    data.Store = store.get();
-    data.ChannelMode = 1;
-    state.AttachData(data);
-    TSelRegion selection;
-    selection.Exists = selection.Complete = true;
-    selection.Start = kStart + 1000;
-    selection.End = kStart + 2000;
-    state.SetSelection(selection);
+    TSparseDocument document((int64_t{5} << 30) / 4); // stereo, 2.5 GiB
+    auto& store = document.Store;
+    auto& state = document.State;
+    const auto& tail = document.Tail;
+    const int64_t kFrames = document.Frames;
+    const int64_t kStart = document.TailStart;
     ASSERT_TRUE(DeleteCommand(state));
     EXPECT_EQ(store->Size(), (kFrames - 1000) * 4);
     EXPECT_EQ(LeftOf(store->ReadSample32(kStart + 999)), tail[2 * 999]);

@@ -1,4 +1,5 @@
 #include "EffectFixture.h"
+#include "support/FileSizeLimit.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -6,14 +7,6 @@
 
 namespace tq::test {
 namespace {
-
-// From here on no file of this process may grow past limit bytes: writes beyond it fail
-// as on a full disk. Only ever called in a forked child.
-void LimitFileSize(rlim_t limit) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit rl{limit, RLIM_INFINITY};
-    setrlimit(RLIMIT_FSIZE, &rl);
-}
 
 // A disk that fills while an effect saves its copies: the step is dropped, the message
 // shown and the store is as before, also for the effects that change it in place.

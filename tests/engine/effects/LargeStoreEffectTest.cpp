@@ -1,4 +1,5 @@
 #include "EffectFixture.h"
+#include "support/SparseDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -8,28 +9,12 @@ namespace {
 // A sparse stereo store of 2.5 GiB: a range past 2 GiB needs 64-bit frame offsets in
 // the range, the files and the preview.
 TEST(LargeStoreEffects, ARangePastTwoGibibytesIsProcessedWhereItLies) {
-    TTempDir dir;
-    auto store = CreateEmptyStore(dir / "File9.wfc");
-    constexpr int64_t kFrames = (int64_t{5} << 30) / 4 / 2;
-    constexpr int64_t kStart = kFrames - 3000;
-    ASSERT_GT(kStart * 4, int64_t{1} << 31);
-    store->SetSize(kFrames * 4);
-    std::vector<int16_t> tail(3000 * 2);
-    for (size_t i = 0; i < tail.size(); ++i)
-        tail[i] = static_cast<int16_t>(i + 1);
-    store->Seek(kStart * 4, TSeekOrigin::Begin);
-    store->Write(tail.data(), static_cast<int64_t>(tail.size() * 2));
-
-    TDocumentState state;
-    TtqAudiodata data;
-    data.Store = store.get();
-    data.ChannelMode = 1;
-    state.AttachData(data);
-    TSelRegion selection;
-    selection.Exists = selection.Complete = true;
-    selection.Start = kStart + 1000;
-    selection.End = kStart + 2000;
-    state.SetSelection(selection);
+    TSparseDocument document((int64_t{5} << 30) / 4 / 2);
+    ASSERT_GT(document.TailStart * 4, int64_t{1} << 31);
+    auto& store = document.Store;
+    auto& state = document.State;
+    const auto& tail = document.Tail;
+    const int64_t kStart = document.TailStart;
     Tdsp dsp;
 
     auto read = [&](int64_t frame) {
