@@ -3,6 +3,7 @@
 // operation runs in a child process of its own, so its peak memory is its own; the
 // figures for a short and a long document show whether memory grows with the length.
 //   bench_edit [minutes, default 60] [folder, default the system temp folder]
+#include "bench/ChildRun.h"
 #include "engine/document/DocumentState.h"
 #include "engine/edit/Copy2cb.h"
 #include "engine/edit/EditCommands.h"
@@ -63,32 +64,12 @@ struct TTimes {
     double Undo = 1e9;
 };
 
-struct TMeasured {
-    TTimes Times;
-    long PeakKiB = 0;
-};
+using TMeasured = bench::TChildRun<TTimes>;
 
-// Runs work in a child; the times come back through a pipe, the peak memory from wait4.
 TMeasured InChild(const std::function<TTimes()>& work) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        std::exit(1);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const TTimes times = work();
-        const bool sent = write(fds[1], &times, sizeof times) == static_cast<ssize_t>(sizeof times);
-        _exit(sent ? 0 : 1);
-    }
-    close(fds[1]);
-    TMeasured measured;
-    if (read(fds[0], &measured.Times, sizeof measured.Times) != static_cast<ssize_t>(sizeof measured.Times))
+    const TMeasured measured = bench::InChild(work);
+    if (!measured.Ok)
         std::fprintf(stderr, "a benchmark child failed\n");
-    close(fds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    measured.PeakKiB = usage.ru_maxrss;
     return measured;
 }
 
@@ -186,8 +167,8 @@ int main(int argc, char** argv) {
         const TMeasured full = InChild([&] { return RunCase(c, longStore, work); });
         const TMeasured sixth = InChild([&] { return RunCase(c, shortStore, work); });
         const double peer = c.ComparesWithReading ? readOnce : ddMoved;
-        std::printf("%-16s %9.3f %9.2f %9.3f %9.2f %12ld %12ld\n", c.Name, full.Times.Execute,
-                    full.Times.Execute / peer, full.Times.Undo, full.Times.Undo / peer, full.PeakKiB,
+        std::printf("%-16s %9.3f %9.2f %9.3f %9.2f %12ld %12ld\n", c.Name, full.Value.Execute,
+                    full.Value.Execute / peer, full.Value.Undo, full.Value.Undo / peer, full.PeakKiB,
                     sixth.PeakKiB);
     }
     std::printf("peak KiB of an idle child: %ld; goals: splices <= 1.3 x dd, mute and conversion <= 2.5 x cat\n",

@@ -7,6 +7,7 @@
 // cache and no writeback is pending.
 //   bench_effects [minutes, default 60] [rounds, default 3] [folder, default the temp folder]
 //                 [effect ..., default all: our CLI names, for a long run of a few]
+#include "bench/ChildRun.h"
 #include "engine/effects/EffectKinds.h"
 
 #include <algorithm>
@@ -111,33 +112,14 @@ struct TRun {
     long PeakKiB = 0;
 };
 
-// Runs work in a child; the seconds it reports come back through a pipe, the peak memory
-// from wait4.
-TRun InChild(const std::function<double()>& work) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        std::exit(1);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const double seconds = work();
-        const bool sent = write(fds[1], &seconds, sizeof seconds) == static_cast<ssize_t>(sizeof seconds);
-        _exit(sent && seconds >= 0 ? 0 : 1);
-    }
-    close(fds[1]);
-    TRun run;
-    const bool read_ =
-        read(fds[0], &run.Seconds, sizeof run.Seconds) == static_cast<ssize_t>(sizeof run.Seconds);
-    close(fds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    if (!read_ || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+// Runs our work in a child, which reports its seconds (negative: it failed).
+TRun OursInChild(const std::function<double()>& work) {
+    const auto run = bench::InChild(work);
+    if (!run.Ok || run.Value < 0) {
         std::fprintf(stderr, "a benchmark child failed\n");
         std::exit(1);
     }
-    run.PeakKiB = usage.ru_maxrss;
-    return run;
+    return {run.Value, run.PeakKiB};
 }
 
 // sox started directly (no shell), timed from spawn to exit.
@@ -282,7 +264,7 @@ TRow Measure(const TPeerCase& c, const fs::path& work, int minutes, int rounds, 
                 fs::remove(entry.path()); // the previous run's store, undo copies and output
         fs::copy_file(master, store);
         Settle(store);
-        const TRun ours = InChild([&] { return RunOurs(c, store); });
+        const TRun ours = OursInChild([&] { return RunOurs(c, store); });
         Settle(wave);
         const TRun peer = Sox(SoxArguments(c, wave, out, minutes));
         const double peerSeconds = std::max(peer.Seconds - startUp, 1e-6);
