@@ -20,13 +20,11 @@ int64_t TEffectPreview::ReadFrames(TStream& store, int64_t from, int64_t frames,
     return available;
 }
 
-void TEffectPreview::ProcessFrames(int16_t* samples, int64_t frames) {
-    ChannelRule.Process(samples, frames, [this](int16_t* values, int64_t count, int channels) {
+void TEffectPreview::ProcessRangeBlock(TStream&, int16_t* block, int64_t frames) {
+    ChannelRule.Process(block, frames, [this](int16_t* values, int64_t count, int channels) {
         ProcessBlock(values, count, channels);
     });
 }
-
-void TEffectPreview::ProcessRangeBlock(TStream&, int16_t* block, int64_t frames) { ProcessFrames(block, frames); }
 
 void TEffectPreview::Apply(const TtqAudiodata& data) {
     ClearRunningState();
@@ -60,6 +58,7 @@ void TEffectPreview::Restore(const TtqAudiodata& data, const std::filesystem::pa
 
 void TEffectPreview::BeginPreview() {
     ClearRunningState();
+    BeginRange();
     previewPosition_ = WorkStart();
     previewStarted_ = false;
 }
@@ -71,8 +70,9 @@ bool TEffectPreview::NextPreviewBlock(std::vector<int16_t>& block) {
         previewPosition_ += kEffectBlockFrames;
     }
     previewStarted_ = true;
+    // As Apply: a kind that widens the range's steps is heard as it will be applied.
     ReadFrames(*Data.Store, previewPosition_, kEffectBlockFrames, block);
-    ProcessFrames(block.data(), kEffectBlockFrames);
+    ProcessRangeBlock(*Data.Store, block.data(), kEffectBlockFrames);
     return true;
 }
 

@@ -23,8 +23,9 @@ public:
     void Redo(const TtqAudiodata& data) override { Restore(data, ResultFileName()); }
 
     // The preview plays whole 8192-frame blocks from the range start: the first always,
-    // a later one only when it ends within the range. The store is read, never
-    // written; what lies past its end plays as silence.
+    // a later one only when it ends within the range, each computed as Apply computes
+    // it (an aligned kind's lag dropped). The store is read, never written; what lies
+    // past its end plays as silence.
     void BeginPreview() override;
     bool NextPreviewBlock(std::vector<int16_t>& block) override;
     int PreviewChannels() const override { return ChannelRule.DocumentChannels(); }
@@ -40,16 +41,15 @@ protected:
     // Forgets what earlier blocks left in the processing (echo tails, filter memory),
     // never its settings: every Apply and every preview starts from silence.
     virtual void ClearRunningState() {}
-    // Apply's two steps a kind may widen: the start of the range, after the running
-    // state was cleared, and the result of one block of the range read at its place
-    // (by default the block processed in place).
+    // The two steps of Apply and the preview a kind may widen: the start of the range,
+    // after the running state was cleared, and the result of one block of the range
+    // read at its place (by default the block processed in place).
     virtual void BeginRange() {}
     virtual void ProcessRangeBlock(TStream& store, int16_t* block, int64_t frames);
 
     // Reads frames frames from frame from into block (resized to hold them); what lies
     // past the store's end is zero. Returns the frames read.
     int64_t ReadFrames(TStream& store, int64_t from, int64_t frames, std::vector<int16_t>& block) const;
-    void ProcessFrames(int16_t* samples, int64_t frames);
     void Restore(const TtqAudiodata& data, const std::filesystem::path& file);
     std::filesystem::path ResultFileName() const { return UndoFile(UndoBase, "R"); }
 

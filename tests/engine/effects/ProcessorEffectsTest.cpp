@@ -419,6 +419,38 @@ TEST(ProcessorEffects, NeutralEqualizerAndPitchScaleKeepTheSelectionInPlace) {
     }
 }
 
+// The preview of a lagging processor is aligned as Apply is: its blocks are the frames
+// Apply writes over the range, in mono and for one channel of a stereo document (the
+// other channel as it was), past the range's end included.
+TEST(ProcessorEffects, AlignedPreviewPlaysWhatApplyWrites) {
+    constexpr int64_t kStart = 3000;
+    constexpr int64_t kFrames = 2 * kBlock;
+    const struct {
+        const char* cliName;
+        std::vector<int> positions;
+    } cases[] = {{"equalizer", {20, -20, 20, -20, 20, -20, 20, -20, 20, -20}}, {"pitchscale", {1200}}};
+    for (const auto& c : cases) {
+        for (const bool stereo : {false, true}) {
+            SCOPED_TRACE(std::string(c.cliName) + (stereo ? " stereo" : " mono"));
+            const int channels = stereo ? 2 : 1;
+            TEffectDocument document(kStart + kFrames + 500, stereo);
+            document.SetValues(MusicLike(static_cast<int>(kStart + kFrames + 500), channels, 12000, kRate));
+            document.Select(kStart, kStart + kFrames, kChannelRight);
+            auto effect = document.Create(c.cliName, c.positions);
+            auto& preview = dynamic_cast<TPreviewSource&>(*effect);
+            std::vector<int16_t> played;
+            std::vector<int16_t> block;
+            preview.BeginPreview();
+            while (preview.NextPreviewBlock(block))
+                played.insert(played.end(), block.begin(), block.end());
+            ASSERT_TRUE(RunEffect(document.State(), std::move(effect)));
+            const auto values = document.Values();
+            ASSERT_EQ(played.size(), static_cast<size_t>(kFrames * channels));
+            EXPECT_TRUE(std::equal(played.begin(), played.end(), values.begin() + kStart * channels));
+        }
+    }
+}
+
 // Bands below half the rate hold their positions around their centre bins, the bins
 // between two bands run linearly from one to the other, those above the last band take
 // its value; a band at or above half the rate is left out.
