@@ -3,6 +3,7 @@
 #include "engine/audio/PreviewPlayer.h"
 #include "engine/effects/EffectKinds.h"
 #include "engine/effects/Dsp.h"
+#include "engine/effects/EffectPreview.h"
 #include "engine/effects/Volume.h"
 #include "engine/shell/IniFile.h"
 #include "ui/document/TfmAudio.h"
@@ -24,8 +25,10 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace tq::ui {
 namespace {
@@ -220,6 +223,26 @@ TEST(EffectCommands, CancelChangesNothingAndCommandsWithoutADialogRunAtOnce) {
 
     RunCommand(window, "acNoiseRemoval");
     EXPECT_EQ(user.Messages, QStringList({kUnderConstruction}));
+}
+
+// A long Apply lets windows repaint between blocks: meanwhile the whole application,
+// the main window included, shows the wait cursor, and afterwards its own again.
+TEST(EffectCommands, ALongApplyShowsTheWaitCursorUntilItEnds) {
+    test::App();
+    test::TAnsweringMachine user;
+    TfmQuill window;
+    TfmAudio* document = window.NewDocument(44100, 1);
+    WriteRamp(*document, 200 * TEffectPreview::kEffectBlockFrames, 1);
+    window.RefreshCommands();
+    std::optional<Qt::CursorShape> during;
+    QTimer::singleShot(0, &window, [&during] {
+        if (const QCursor* cursor = QApplication::overrideCursor())
+            during = cursor->shape();
+    });
+    RunCommand(window, "acInvert");
+    EXPECT_EQ(document->State().History().HistoryCount(), 2);
+    EXPECT_EQ(during, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

@@ -72,7 +72,8 @@ void RunEffectCommand(const TEffectKind& kind, TfmAudio& document, TIniFile& ini
         if (Prompts().Run(*dialog) != QDialog::Accepted)
             return;
     }
-    // The document shows the hourglass while its history runs a step.
+    // While its history runs the step the document sets the application's wait cursor,
+    // over the main window too.
     RunEffect(state, std::move(effect));
 }
 
