@@ -29,26 +29,32 @@ void TEffectPreview::ProcessRangeBlock(TStream&, int16_t* block, int64_t frames)
 void TEffectPreview::Apply(const TtqAudiodata& data) {
     ClearRunningState();
     BeginRange();
-    const int f = FrameSize();
     TBlockProgress progress(Progress, (WorkEnd() - WorkStart()) / kEffectBlockFrames, 127);
     ReserveUndoFiles({"", "R"});
-    {
-        THandleStream before(UndoFileName, fmCreate);
-        THandleStream result(ResultFileName(), fmCreate);
-        std::vector<int16_t> block;
-        for (int64_t position = WorkStart(); position < WorkEnd(); position += kEffectBlockFrames) {
-            const int64_t frames = std::min(kEffectBlockFrames, WorkEnd() - position);
-            if (frames == kEffectBlockFrames && position + frames < WorkEnd())
-                progress.Step();
-            ReadFrames(*data.Store, position, frames, block);
-            before.Write(block.data(), frames * f);
-            ProcessRangeBlock(*data.Store, block.data(), frames);
-            result.Write(block.data(), frames * f);
-        }
-    }
-    WithRollback([&] { CopyFileOver(*data.Store, ResultFileName(), WorkStart() * f); },
-                 [&] { CopyFileOver(*data.Store, UndoFileName, WorkStart() * f); });
+    WithRollback([&] { ChangeRange(*data.Store, progress); },
+                 [&] { CopyFileOver(*data.Store, UndoFileName, WorkStart() * FrameSize()); });
     Done();
+}
+
+void TEffectPreview::ChangeRange(TStream& store, TBlockProgress& progress) {
+    const int f = FrameSize();
+    THandleStream before(UndoFileName, fmCreate);
+    THandleStream result(ResultFileName(), fmCreate);
+    std::vector<int16_t> chunk;
+    for (int64_t position = WorkStart(); position < WorkEnd(); position += kApplyChunkFrames) {
+        const int64_t frames = std::min(kApplyChunkFrames, WorkEnd() - position);
+        ReadFrames(store, position, frames, chunk);
+        before.Write(chunk.data(), frames * f);
+        for (int64_t done = 0; done < frames; done += kEffectBlockFrames) {
+            const int64_t blockFrames = std::min(kEffectBlockFrames, frames - done);
+            if (blockFrames == kEffectBlockFrames && position + done + blockFrames < WorkEnd())
+                progress.Step();
+            ProcessRangeBlock(store, chunk.data() + done * f / 2, blockFrames);
+        }
+        result.Write(chunk.data(), frames * f);
+        store.Seek(position * f, TSeekOrigin::Begin);
+        store.Write(chunk.data(), frames * f);
+    }
 }
 
 void TEffectPreview::Restore(const TtqAudiodata& data, const std::filesystem::path& file) {

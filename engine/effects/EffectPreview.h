@@ -10,13 +10,16 @@
 namespace tq {
 
 // An effect that keeps the length of its range and can be heard before it is applied.
-// Each kind supplies only the processing of one block. Apply reads the range from the
-// store in 8192-frame blocks, writes the samples before the change to "<base>.wfc" and
-// after it to "<base>R.wfc" and changes the store with one copy at the end; undo and redo
-// copy one of the two files back.
+// Each kind supplies only the processing of one block. Apply processes the range in
+// 8192-frame blocks, writes the samples before the change to "<base>.wfc" and after it
+// to "<base>R.wfc" and over the store; undo and redo copy one of the two files back.
 class TEffectPreview : public TRangeEffect, public TPreviewSource {
 public:
     static constexpr int64_t kEffectBlockFrames = 8192;
+    // Apply reads and writes this many frames at a time: fewer system calls, and each
+    // processed chunk goes straight over the store instead of being read back from the
+    // result file at the end.
+    static constexpr int64_t kApplyChunkFrames = 16 * kEffectBlockFrames;
 
     void Execute(const TtqAudiodata& data) override { Apply(data); }
     void Undo(const TtqAudiodata& data) override { Restore(data, UndoFileName); }
@@ -54,6 +57,10 @@ protected:
     std::filesystem::path ResultFileName() const { return UndoFile(UndoBase, "R"); }
 
 private:
+    // Apply's walk over the range; should it fail, the store is put back from the undo
+    // file, which holds every chunk written over it.
+    void ChangeRange(TStream& store, TBlockProgress& progress);
+
     int64_t previewPosition_ = 0;
     bool previewStarted_ = false;
 };
