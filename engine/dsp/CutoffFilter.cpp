@@ -11,11 +11,17 @@ double TDCCutoffFilter::Coefficient(int channel, int32_t sampleRate, bool isFloa
     return double(SvfCoefficient(hertz, sampleRate));
 }
 
-template <class L>
-void TDCCutoffFilter::ProcessBlock(uint8_t* data, int32_t frames, int32_t sampleRate, int channels) {
+std::array<double, kChannelSlots> TDCCutoffFilter::BlockCoefficients(int32_t sampleRate, int channels,
+                                                                     bool isFloat) const {
     std::array<double, kChannelSlots> g{};
     for (int c = 0; c < channels; ++c)
-        g[c] = Coefficient(c, sampleRate, L::kIsFloat);
+        g[c] = Coefficient(c, sampleRate, isFloat);
+    return g;
+}
+
+template <class L>
+void TDCCutoffFilter::ProcessBlock(uint8_t* data, int32_t frames, int32_t sampleRate, int channels) {
+    const std::array<double, kChannelSlots> g = BlockCoefficients(sampleRate, channels, L::kIsFloat);
     switch (output_) {
     case TSvfOutput::Low:
         MapFrames<L>(data, frames, channels, [&](int c, double x) { return SvfStep(state_[c], g[c], x).lp; });

@@ -17,6 +17,15 @@ public:
     void ClearState() override { state_ = {}; }
     int32_t Cutoff(int channel) const { return cutoff_.Get(channel); }
     void SetCutoff(int channel, int32_t value) { cutoff_.Set(channel, value); }
+    // Each channel's coefficient for a block at the rate, as Process takes it.
+    std::array<double, kChannelSlots> BlockCoefficients(int32_t sampleRate, int channels, bool isFloat) const;
+    // One sample of a channel through the filter with its block coefficient: the value
+    // Process writes, before its rounding. Lets a caller run several filters over the
+    // same samples in one loop, where their independent recursions overlap.
+    double Step(int channel, double g, double x) {
+        const TSvfOutputs out = SvfStep(state_[channel], g, x);
+        return output_ == TSvfOutput::Low ? out.lp : (output_ == TSvfOutput::Band ? out.bp : out.hp);
+    }
 
 protected:
     explicit TDCCutoffFilter(TSvfOutput output) : output_(output) {}

@@ -14,14 +14,19 @@ void TBandStop::SetPositions(const std::vector<int>& positions) {
 }
 
 void TBandStop::ProcessBlock(int16_t* samples, int64_t frames, int channels) {
-    const auto count = static_cast<size_t>(frames * channels);
-    high_.assign(samples, samples + count);
-    const auto layout = static_cast<uint8_t>(channels);
-    Dsp.Lowpass.Process(BlockBytes(samples), BlockSize(frames, channels), SampleRate(), 16, layout, false);
-    Dsp.Highpass.Process(BlockBytes(high_.data()), BlockSize(frames, channels), SampleRate(), 16, layout,
-                         false);
-    for (size_t i = 0; i < count; ++i)
-        samples[i] = ClipSample(int32_t(samples[i]) + high_[i]);
+    TDCCutoffFilter& low = Dsp.Lowpass;
+    TDCCutoffFilter& high = Dsp.Highpass;
+    const auto gLow = low.BlockCoefficients(SampleRate(), channels, false);
+    const auto gHigh = high.BlockCoefficients(SampleRate(), channels, false);
+    // Each filter's output rounded to 16 bits as its own Process writes it, then summed.
+    const auto rounded = [](double value) { return static_cast<int32_t>(RoundClip(value, -32768, 32767)); };
+    int16_t* sample = samples;
+    for (int64_t frame = 0; frame < frames; ++frame) {
+        for (int c = 0; c < channels; ++c, ++sample) {
+            const double x = *sample;
+            *sample = ClipSample(rounded(low.Step(c, gLow[c], x)) + rounded(high.Step(c, gHigh[c], x)));
+        }
+    }
 }
 
 void TBandStop::ClearRunningState() {

@@ -2,8 +2,6 @@
 
 #include "engine/effects/ProcessorEffect.h"
 
-#include <vector>
-
 namespace tq {
 
 // A band-stop built from the shared filters its dialog sets: the low-pass at the lower
@@ -18,9 +16,6 @@ public:
 protected:
     void ProcessBlock(int16_t* samples, int64_t frames, int channels) override;
     void ClearRunningState() override;
-
-private:
-    std::vector<int16_t> high_;
 };
 
 } // namespace tq
