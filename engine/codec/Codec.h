@@ -3,6 +3,7 @@
 #include "engine/codec/AudioConvertor.h"
 #include "engine/codec/CodecType.h"
 #include "engine/codec/FileFormats.h"
+#include "engine/codec/SourceDefaults.h"
 #include "engine/document/Audiodata.h"
 #include "engine/shell/JobFolder.h"
 #include "engine/shell/ProgressSink.h"
@@ -48,6 +49,8 @@ public:
     TdeAudioConvertor writeConverter;
     // Channels of the source before it became the document model (for "info").
     int SourceChannels = 0;
+    // What the decoded source suggests to the encoders of a later save.
+    TSourceDefaults SourceDefaults;
     // Where the module's messages go: a message box in the editor, stderr in the tool.
     std::function<void(const std::string&)> ShowMessage;
 

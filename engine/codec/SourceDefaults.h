@@ -8,7 +8,7 @@ namespace tq {
 // (the options dialogs show them on first use). Filled by decoding; 0 or false where the
 // source does not tell.
 struct TSourceDefaults {
-    int Channels = 0;     // of the document: 1 or 2
+    int Channels = 0; // of the document: 1 or 2
     uint32_t SampleRate = 0;
     // Rate × channels × bits of the decoder's output, in bit/s.
     uint32_t BitRate = 0;
