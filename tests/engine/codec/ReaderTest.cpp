@@ -29,6 +29,8 @@ const TReferenceFormat kFormats[] = {
     {".mpc", "mpcenc --silent {in} {out}", "mpcdec {out} {ref}", false, "Musepack", TCodecType::ctMusePack},
     {".wma", "ffmpeg -v quiet -i {in} -c:a wmav2 -b:a 160k {out}", "ffmpeg -v quiet -i {out} {ref}", false,
      "Windows Media Audio", TCodecType::ctWma},
+    {".ape", "java -jar /usr/share/java/jmac.jar c2 {in} {out} >/dev/null",
+     "java -jar /usr/share/java/jmac.jar d {out} {ref} >/dev/null", true, "Monkey's audio", TCodecType::ctMonkeys},
     {".tta", "ffmpeg -v quiet -i {in} {out}", "ffmpeg -v quiet -i {out} {ref}", true, "True Audio",
      TCodecType::ctTTA},
     {".avi", "ffmpeg -v quiet -i {in} -c:a pcm_s16le {out}", "ffmpeg -v quiet -i {out} {ref}", true, "AVI",
