@@ -61,7 +61,8 @@ public:
     // What LoadFile would make of FileName, read without making a store: fills DocData
     // (all but the store), CodecType, SourceChannels and readConverter.FormatIn of a
     // WAVE source, and returns the frames the document would hold. Only a compressed
-    // WAVE source is decoded to count them, and nothing is written. Returns -1 when the
+    // WAVE source or a stream that does not state its length is decoded to count them,
+    // and nothing is written. Returns -1 when the
     // file cannot be decoded (reported as LoadFile reports it) or the count is cancelled.
     int64_t ProbeFile(TProgressSink& progress);
     // Chooses the decoder by extension and asks it whether it can decode the file.
@@ -108,6 +109,8 @@ private:
     void AdoptConversionSource(const TdeWaveFormat& source);
     void AdoptReaderSource();
     int64_t ConvertedFrames(TdeRIFFAudioReader& reader, TProgressSink& progress);
+    // The frames of the reader way's source: its stated size, or a count by decoding.
+    int64_t ReaderFrames(TProgressSink& progress);
     void Show(const std::string& message) const;
     TdeWaveFormat WaveTargetFormat(int channels, uint32_t rate) const;
     bool SaveWave(const TtqAudiodata& data, TProgressSink& progress);
