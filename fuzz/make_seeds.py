@@ -25,7 +25,7 @@ def make(folder, name, command):
 
 def main(out):
     riff = os.path.join(out, 'RiffReaderFuzz')
-    for folder in ('RiffReaderFuzz', 'ImaAdpcmFuzz', 'MsAdpcmFuzz', 'Gsm610Fuzz'):
+    for folder in ('RiffReaderFuzz', 'ImaAdpcmFuzz', 'MsAdpcmFuzz', 'Gsm610Fuzz', 'OpenPathFuzz'):
         os.makedirs(os.path.join(out, folder), exist_ok=True)
     tone = 'sox -n -r 8000 -c {channels} {options} {{out}} synth 0.1 sine 440'
     files = {
@@ -53,6 +53,40 @@ def main(out):
             open(os.path.join(out, 'MsAdpcmFuzz', 'ms'), 'wb').write(seed)
         elif name == 'gsm.wav':
             open(os.path.join(out, 'Gsm610Fuzz', 'gsm'), 'wb').write(body)
+    open_path_seeds(out)
+
+
+# The extensions in the order of the format table: the open-path fuzzer reads the first
+# byte of its input as an index into them.
+EXTENSIONS = ['.wav', '.mp3', '.ogg', '.ape', '.flac', '.wma', '.wm', '.wv', '.tta', '.mpc', '.ofr', '.avi',
+              '.ac3', '.mpg', '.mpeg', '.mp2']
+
+
+def open_path_seeds(out):
+    tone = os.path.join(out, 'tone.wav')
+    subprocess.run(['sox', '-n', '-r', '8000', '-c', '2', '-b', '16', tone, 'synth', '0.3', 'sine', '440'], check=True)
+    ffmpeg = 'ffmpeg -v quiet -y -i TONE '
+    tools = {
+        '.wav': 'cp TONE OUT',
+        '.mp3': 'lame --quiet -b 32 TONE OUT',
+        '.ogg': 'oggenc -Q -q 0 -o OUT TONE',
+        '.flac': 'flac -s -o OUT TONE',
+        '.wma': ffmpeg + '-c:a wmav2 -b:a 32k OUT',
+        '.wv': 'wavpack -q TONE -o OUT',
+        '.ape': 'java -jar /usr/share/java/jmac.jar c2 TONE OUT',
+        '.tta': ffmpeg + 'OUT',
+        '.mpc': 'sox TONE -r 44100 TONE.44k.wav && mpcenc --silent TONE.44k.wav OUT',
+        '.avi': ffmpeg + '-c:a pcm_s16le OUT',
+        '.ac3': ffmpeg + '-ar 32000 -c:a ac3 -b:a 64k OUT',
+        '.mpg': ffmpeg + '-ar 32000 -c:a mp2 -b:a 64k -f mpeg OUT',
+        '.mp2': ffmpeg + '-ar 32000 -c:a mp2 -b:a 64k OUT',
+    }
+    folder = os.path.join(out, 'OpenPathFuzz')
+    for extension, command in tools.items():
+        data = make(folder, 'made' + extension, command.replace('TONE', tone).replace('OUT', '{out}'))
+        os.remove(os.path.join(folder, 'made' + extension))
+        with open(os.path.join(folder, extension[1:]), 'wb') as f:
+            f.write(bytes([EXTENSIONS.index(extension)]) + data)
 
 
 if __name__ == '__main__':

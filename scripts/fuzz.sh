@@ -15,7 +15,7 @@ if [[ ! -d "$build/seeds" ]]; then
   mv "$build/seeds.tmp" "$build/seeds"
 fi
 
-for fuzzer in RiffReaderFuzz ImaAdpcmFuzz MsAdpcmFuzz Gsm610Fuzz; do
+for fuzzer in RiffReaderFuzz ImaAdpcmFuzz MsAdpcmFuzz Gsm610Fuzz OpenPathFuzz; do
   echo "== $fuzzer (${seconds}s)"
   mkdir -p "$build/corpus/$fuzzer"
   "$build/$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \

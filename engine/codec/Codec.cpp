@@ -92,7 +92,7 @@ TtqAudiodata Tcodec::NewDocument(int channels, uint32_t rate) {
 bool Tcodec::PrepareInput() {
     fileFormat_ = FindFileFormat(FileName);
     reader_.reset();
-    if (FileName.empty() || !fileFormat_)
+    if (FileName.empty() || !fileFormat_ || !fileFormat_->MakeReader)
         return false;
     reader_ = fileFormat_->MakeReader();
     return reader_->Open(FileName);
@@ -116,6 +116,9 @@ void Tcodec::LoadFile(TProgressSink& progress, TtqAudiodata& data) {
             Show(storeError_);
         else if (result == kDecodeFailed)
             ReportDecodeFailure();
+        // The name reserved for the store goes too: a file that opens nothing leaves nothing.
+        if (result != kDecodeOk)
+            DeleteStore();
     }
     data = DocData;
 }

@@ -3,6 +3,7 @@
 #include "engine/codec/AudioConvertor.h"
 #include "engine/codec/CodecType.h"
 #include "engine/codec/FileFormats.h"
+#include "engine/codec/SourceDefaults.h"
 #include "engine/document/Audiodata.h"
 #include "engine/shell/JobFolder.h"
 #include "engine/shell/ProgressSink.h"
@@ -48,6 +49,8 @@ public:
     TdeAudioConvertor writeConverter;
     // Channels of the source before it became the document model (for "info").
     int SourceChannels = 0;
+    // What the decoded source suggests to the encoders of a later save.
+    TSourceDefaults SourceDefaults;
     // Where the module's messages go: a message box in the editor, stderr in the tool.
     std::function<void(const std::string&)> ShowMessage;
 
@@ -58,7 +61,8 @@ public:
     // What LoadFile would make of FileName, read without making a store: fills DocData
     // (all but the store), CodecType, SourceChannels and readConverter.FormatIn of a
     // WAVE source, and returns the frames the document would hold. Only a compressed
-    // WAVE source is decoded to count them, and nothing is written. Returns -1 when the
+    // WAVE source or a stream that does not state its length is decoded to count them,
+    // and nothing is written. Returns -1 when the
     // file cannot be decoded (reported as LoadFile reports it) or the count is cancelled.
     int64_t ProbeFile(TProgressSink& progress);
     // Chooses the decoder by extension and asks it whether it can decode the file.
@@ -105,6 +109,8 @@ private:
     void AdoptConversionSource(const TdeWaveFormat& source);
     void AdoptReaderSource();
     int64_t ConvertedFrames(TdeRIFFAudioReader& reader, TProgressSink& progress);
+    // The frames of the reader way's source: its stated size, or a count by decoding.
+    int64_t ReaderFrames(TProgressSink& progress);
     void Show(const std::string& message) const;
     TdeWaveFormat WaveTargetFormat(int channels, uint32_t rate) const;
     bool SaveWave(const TtqAudiodata& data, TProgressSink& progress);

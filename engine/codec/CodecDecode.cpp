@@ -41,6 +41,10 @@ void Tcodec::AdoptConversionSource(const TdeWaveFormat& source) {
     // A later WAVE save writes the source's format unless the user picks another.
     writeConverter.FormatOut = source;
     SourceChannels = source.Channels();
+    SourceDefaults = {};
+    SourceDefaults.Channels = channels;
+    SourceDefaults.SampleRate = source.SamplesPerSec();
+    SourceDefaults.BitRate = source.SamplesPerSec() * source.Channels() * source.BitsPerSample();
     DocData.ChannelMode = channels == 2 ? 1 : 0;
     DocData.SampleRate = static_cast<int32_t>(source.SamplesPerSec());
     DocData.BitsPerSample = 16;
@@ -51,6 +55,12 @@ void Tcodec::AdoptReaderSource() {
     const int channels = DocumentChannels(reader_->Channels());
     SetPCMTarget(channels, reader_->SampleRate());
     SourceChannels = reader_->Channels();
+    SourceDefaults = {};
+    SourceDefaults.Channels = channels;
+    SourceDefaults.SampleRate = reader_->SampleRate();
+    SourceDefaults.BitRate =
+        reader_->SampleRate() * static_cast<uint32_t>(reader_->Channels() * reader_->BitsPerSample());
+    reader_->SuggestDefaults(SourceDefaults);
     DocData.ChannelMode = channels == 2 ? 1 : 0;
     DocData.SampleRate = static_cast<int32_t>(reader_->SampleRate());
     DocData.BitsPerSample = 16;

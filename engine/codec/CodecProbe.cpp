@@ -5,6 +5,8 @@
 #include "engine/codec/RiffStreams.h"
 #include "engine/diagnostics/Capture.h"
 
+#include <vector>
+
 namespace tq {
 namespace {
 
@@ -45,6 +47,22 @@ int64_t Tcodec::ConvertedFrames(TdeRIFFAudioReader& reader, TProgressSink& progr
     return FramesWithinFact(source, reader.FactFrames(), bytes / (2 * DocumentChannels(source.Channels())));
 }
 
+int64_t Tcodec::ReaderFrames(TProgressSink& progress) {
+    if (reader_->Size() > 0)
+        return reader_->Size();
+    // A stream that does not state its length is counted by decoding it.
+    constexpr size_t kBlockFrames = 4096;
+    std::vector<double> block(kBlockFrames * static_cast<size_t>(reader_->Channels()));
+    int64_t frames = 0;
+    while (const size_t got = reader_->Read(block.data(), kBlockFrames)) {
+        frames += static_cast<int64_t>(got);
+        progress.ProcessMessages();
+        if (progress.Cancelled())
+            return -1;
+    }
+    return frames;
+}
+
 int64_t Tcodec::ProbeFile(TProgressSink& progress) {
     const TFileFormat* format = FindFileFormat(FileName);
     if (!format)
@@ -69,9 +87,15 @@ int64_t Tcodec::ProbeFile(TProgressSink& progress) {
     }
     AdoptReaderSource();
     CodecType = fileFormat_->ReaderType;
-    const int64_t frames = reader_->Size();
-    reader_.reset();
-    return frames;
+    try {
+        const int64_t frames = ReaderFrames(progress);
+        reader_.reset();
+        return frames;
+    } catch (const std::exception&) {
+        reader_.reset();
+        ReportDecodeFailure();
+        return -1;
+    }
 }
 
 } // namespace tq

@@ -1,6 +1,8 @@
 #include "engine/codec/FileFormats.h"
 
+#include "engine/codec/SourceReaders.h"
 #include "engine/codec/WaveFileReader.h"
+#include "engine/shell/Errors.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,9 +19,24 @@ const char* CodecTypeName(TCodecType type) {
 const std::vector<TFileFormat>& FileFormats() {
     static const std::vector<TFileFormat> formats = {
         {{".wav"}, TCodecType::ctWaveZovure, true, MakeWaveFileReader, TCodecType::ctWaveAC},
+        {{".mp3"}, TCodecType::ctMP3, false, MakeMp3FileReader, TCodecType::ctMP3},
+        {{".ogg"}, TCodecType::ctVorbis, false, MakeVorbisFileReader, TCodecType::ctVorbis},
+        {{".ape"}, TCodecType::ctMonkeys, false, MakeMonkeysFileReader, TCodecType::ctMonkeys},
+        {{".flac"}, TCodecType::ctFlac, false, MakeFlacFileReader, TCodecType::ctFlac},
+        {{".wma", ".wm"}, TCodecType::ctWma, false, MakeWmaFileReader, TCodecType::ctWma},
+        {{".wv"}, TCodecType::ctWavPack, false, MakeWavPackFileReader, TCodecType::ctWavPack},
+        {{".tta"}, TCodecType::ctTTA, false, MakeTrueAudioFileReader, TCodecType::ctTTA},
+        {{".mpc"}, TCodecType::ctMusePack, false, MakeMusepackFileReader, TCodecType::ctMusePack},
+        // No OptimFROG decoder exists here: its files get the cannot-decode message.
+        {{".ofr"}, TCodecType::ctOptimFrog, false, nullptr, TCodecType::ctOptimFrog},
+        {{".avi"}, TCodecType::ctAVI, false, MakeAviFileReader, TCodecType::ctAVI},
+        {{".ac3"}, TCodecType::ctAC3, false, MakeAc3FileReader, TCodecType::ctAC3},
+        {{".mpg", ".mpeg", ".mp2"}, TCodecType::ctMpeg, false, MakeMpegFileReader, TCodecType::ctMpeg},
     };
     return formats;
 }
+
+void ThrowDecodeError(const std::string& detail) { throw TError(TErrorKind::Malformed, detail); }
 
 const TFileFormat* FindFileFormat(const std::filesystem::path& fileName) {
     std::string extension = fileName.extension().string();

@@ -17,7 +17,8 @@ struct TFileFormat {
     TCodecType Type;
     // WAVE: the RIFF reader and the conversion chain get the first attempt.
     bool ConversionChainFirst;
-    // The reader way's decoder (for WAVE the second attempt).
+    // The reader way's decoder (for WAVE the second attempt); none where the platform
+    // has no decoder for the format.
     std::unique_ptr<TSourceReader> (*MakeReader)();
     TCodecType ReaderType;
 };

@@ -43,6 +43,38 @@ TEST_F(Cli, InfoTellsFormatChannelsRateFramesDurationAndTagsWithoutAStore) {
     EXPECT_EQ(StoreFiles(TempFolder()), 0);
 }
 
+// Files of the reader way name their format and count their frames, also when the stream
+// does not state its length (FLAC written to a pipe).
+TEST_F(Cli, InfoNamesEveryReaderFormatAndCountsItsFrames) {
+    const auto wav = MakeTone("tone.wav", "-b 16");
+    const struct {
+        const char* Name;
+        std::string Make;
+        const char* Format;
+        const char* Frames;
+    } cases[] = {
+        {"tone.flac", "flac -s -o OUT " + Q(wav), "Format: FLAC\nCodec type: ctFlac\n", "Frames: 88200\n"},
+        {"piped.flac", "sox " + Q(wav) + " -t raw - | flac -s -c --force-raw-format --endian=little --sign=signed "
+                       "--channels=2 --bps=16 --sample-rate=44100 - > OUT",
+         "Format: FLAC\n", "Frames: 88200\n"},
+        {"tone.mp3", "lame --quiet " + Q(wav) + " OUT", "Format: MP3\nCodec type: ctMP3\n", "Frames: 88200\n"},
+        {"tone.ogg", "oggenc -Q -o OUT " + Q(wav), "Format: Vorbis\nCodec type: ctVorbis\n", "Frames: 88200\n"},
+        {"tone.mp2", "ffmpeg -v quiet -i " + Q(wav) + " -c:a mp2 OUT", "Format: MPEG\nCodec type: ctMpeg\n",
+         "Channels: 2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string make = c.Make;
+        make.replace(make.find("OUT"), 3, Q(dir_ / c.Name));
+        ASSERT_EQ(RunShell(make + " 2>/dev/null").Status, 0);
+        const TResult result = RunCli(home_, "info " + Q(dir_ / c.Name));
+        ASSERT_EQ(result.Status, 0) << result.Output;
+        EXPECT_NE(result.Output.find(c.Format), std::string::npos) << result.Output;
+        EXPECT_NE(result.Output.find(c.Frames), std::string::npos) << result.Output;
+        EXPECT_EQ(StoreFiles(TempFolder()), 0);
+    }
+}
+
 // What a reference tool prints on stdout (soxi warns about extensible float headers on
 // stderr, whoever wrote them).
 std::string Probe(const std::string& command) { return RunShell(command + " 2>/dev/null").Output; }

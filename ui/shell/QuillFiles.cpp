@@ -8,6 +8,7 @@
 #include "engine/edit/EditCommands.h"
 #include "engine/shell/InputFiles.h"
 #include "ui/codec/SaveDialog.h"
+#include "ui/codec/TfmOpenFile.h"
 #include "ui/document/TfmAudio.h"
 #include "ui/shell/LevelMeter.h"
 #include "ui/shell/Prompts.h"
@@ -35,27 +36,6 @@ const char* const kOpenFilter =
 
 const QStringList kDropExtensions = {"wav", "mp3", "mp2", "mp1", "ogg", "ape", "flac", "wma", "wm",
                                      "wv",  "tta", "mpc", "ofr", "avi", "ac3", "mpg", "mpeg"};
-
-// Progress of a decode before its window exists: a bar in the status bar; windows
-// repaint meanwhile but take no input.
-class TStatusProgress final : public TProgressSink {
-public:
-    explicit TStatusProgress(QStatusBar* bar) : bar_(bar) {
-        progress_ = new QProgressBar;
-        progress_->setFixedWidth(150);
-        bar_->addPermanentWidget(progress_);
-    }
-    ~TStatusProgress() override { delete progress_; }
-    void Step(int64_t position, int64_t total) override {
-        progress_->setMaximum(1000);
-        progress_->setValue(total > 0 ? static_cast<int>(position * 1000 / total) : 0);
-    }
-    void ProcessMessages() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-
-private:
-    QStatusBar* bar_;
-    QProgressBar* progress_ = nullptr;
-};
 
 // Formats that can be read but never written: Save goes through Save as for them.
 bool Writable(TCodecType type) {
@@ -132,7 +112,7 @@ TfmAudio* TfmQuill::OpenDocument(const QString& fileName) {
     timer1_.stop();
     SetBusy(true);
     {
-        TStatusProgress progress(statusBar());
+        TfmOpenFile progress(fileName, this);
         codec->LoadFile(progress, data);
     }
     SetBusy(false);

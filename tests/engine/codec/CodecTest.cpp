@@ -3,13 +3,12 @@
 #include "engine/codec/DocumentModel.h"
 #include "engine/codec/FormatChooser.h"
 #include "engine/diagnostics/EventLog.h"
+#include "support/FileSizeLimit.h"
 #include "support/Unprivileged.h"
 
 #include <algorithm>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace tq::test {
@@ -42,29 +41,6 @@ std::string Bytes(const std::vector<int16_t>& samples) {
 std::string Bytes(const std::vector<float>& samples) {
     return std::string(reinterpret_cast<const char*>(samples.data()), samples.size() * 4);
 }
-
-// While it lives, no file may grow past a limit, and a write past it fails with "File too
-// large" (the signal that would end the process is ignored, as the programs do).
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~TFileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, handler_);
-    }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*handler_)(int) = nullptr;
-};
 
 std::vector<std::string> HiddenFiles(const std::filesystem::path& folder) {
     std::vector<std::string> names;
