@@ -1,4 +1,5 @@
 #include "engine/codec/Codec.h"
+#include "engine/codec/Tags.h"
 
 #include "engine/diagnostics/EventLog.h"
 #include "engine/diagnostics/Trace.h"
@@ -116,6 +117,8 @@ void Tcodec::LoadFile(TProgressSink& progress, TtqAudiodata& data) {
             Show(storeError_);
         else if (result == kDecodeFailed)
             ReportDecodeFailure();
+        if (result == kDecodeOk)
+            ReadTags(*this);
     }
     data = DocData;
 }
