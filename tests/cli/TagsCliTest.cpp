@@ -19,9 +19,8 @@ protected:
     // format table; the test is skipped otherwise.
     std::filesystem::path MakeTaggedFlac(const std::string& name) {
         const auto file = dir_ / name;
-        RunShell("sox -n -r 44100 -c 2 -b 16 -t wav - synth 1 sine 440 2>/dev/null | flac -s -f -T 'TITLE=Ωμέγα' "
-                 "-T 'COMMENT=kept' - -o " +
-                 Q(file));
+        const auto wave = MakeWave("source.wav");
+        RunShell("flac -s -f -T 'TITLE=Ωμέγα' -T 'COMMENT=kept' " + Q(wave) + " -o " + Q(file));
         return file;
     }
     bool FlacHasARow() const { return FindFileFormat("x.flac") != nullptr; }
