@@ -5,6 +5,11 @@
 #include "engine/diagnostics/EventLog.h"
 #include "engine/shell/Errors.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <functional>
+#include <memory>
 #include <taglib/apefile.h>
 #include <taglib/apetag.h>
 #include <taglib/asffile.h>
@@ -14,17 +19,11 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mpcfile.h>
 #include <taglib/mpegfile.h>
-#include <taglib/trueaudiofile.h>
 #include <taglib/tpropertymap.h>
+#include <taglib/trueaudiofile.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavpackfile.h>
 #include <taglib/xiphcomment.h>
-
-#include <algorithm>
-#include <array>
-#include <cctype>
-#include <functional>
-#include <memory>
 
 namespace tq {
 namespace {
@@ -53,7 +52,8 @@ const std::array<TFieldKey, 11> kFieldKeys = {{
 
 const std::array<TTagField, 11> kFields = [] {
     std::array<TTagField, 11> fields{};
-    std::transform(kFieldKeys.begin(), kFieldKeys.end(), fields.begin(), [](const TFieldKey& key) { return key.Field; });
+    std::transform(kFieldKeys.begin(), kFieldKeys.end(), fields.begin(),
+                   [](const TFieldKey& key) { return key.Field; });
     return fields;
 }();
 
@@ -161,17 +161,20 @@ TTaggedFile OpenTagged(TCodecType type, const std::filesystem::path& path, bool 
     case TCodecType::ctMP3:
         return OpenMpeg(path, create);
     case TCodecType::ctTTA:
-        return Open<TagLib::TrueAudio::File>(path, create,
-                                             [](TagLib::TrueAudio::File& f, bool make) { return f.ID3v2Tag(make); });
+        return Open<TagLib::TrueAudio::File>(
+            path, create, [](TagLib::TrueAudio::File& f, bool make) { return f.ID3v2Tag(make); });
     case TCodecType::ctMonkeys:
-        return Open<TagLib::APE::File>(path, create, [](TagLib::APE::File& f, bool make) { return f.APETag(make); });
+        return Open<TagLib::APE::File>(path, create,
+                                       [](TagLib::APE::File& f, bool make) { return f.APETag(make); });
     case TCodecType::ctWavPack:
-        return Open<TagLib::WavPack::File>(path, create,
-                                           [](TagLib::WavPack::File& f, bool make) { return f.APETag(make); });
+        return Open<TagLib::WavPack::File>(
+            path, create, [](TagLib::WavPack::File& f, bool make) { return f.APETag(make); });
     case TCodecType::ctMusePack:
-        return Open<TagLib::MPC::File>(path, create, [](TagLib::MPC::File& f, bool make) { return f.APETag(make); });
+        return Open<TagLib::MPC::File>(path, create,
+                                       [](TagLib::MPC::File& f, bool make) { return f.APETag(make); });
     case TCodecType::ctVorbis:
-        return Open<TagLib::Ogg::Vorbis::File>(path, create, [](TagLib::Ogg::Vorbis::File& f, bool) { return f.tag(); });
+        return Open<TagLib::Ogg::Vorbis::File>(path, create,
+                                               [](TagLib::Ogg::Vorbis::File& f, bool) { return f.tag(); });
     case TCodecType::ctFlac:
         return Open<TagLib::FLAC::File>(path, create,
                                         [](TagLib::FLAC::File& f, bool make) { return f.xiphComment(make); });
@@ -182,7 +185,9 @@ TTaggedFile OpenTagged(TCodecType type, const std::filesystem::path& path, bool 
     }
 }
 
-std::string Utf8(const TagLib::String& text) { return text.to8Bit(true); }
+std::string Utf8(const TagLib::String& text) {
+    return text.to8Bit(true);
+}
 
 void ClearTags(Tcodec& codec) {
     for (const TTagField& field : kFields)
@@ -190,33 +195,155 @@ void ClearTags(Tcodec& codec) {
 }
 
 // Several values of one field (Vorbis comments allow that) are shown joined.
-std::string Joined(const TagLib::StringList& values) { return Utf8(values.toString("; ")); }
+std::string Joined(const TagLib::StringList& values) {
+    return Utf8(values.toString("; "));
+}
 
 // The tags dialog's genre list, in its order (the spelling is the list's own).
 const std::array<const char*, 132> kGenres = {
-    "A Capella", "Accoustic", "Acid", "Acid Jazz", "Acid Punk", "Altern Rock", "Alternative", "Ambient",
-    "Anime", "Avantgarde", "Ballad", "Bass", "Beat", "Bebop", "Black Metal", "Bluegrass", "Blues",
-    "Booty Bass", "Brit Pop", "Cabaret", "Celtic", "Chamber Music", "Chanson", "Chorus", "Classic Rock",
-    "Classical", "Club", "Club-House", "Comedy", "Country", "Crossover", "Cult", "Dance", "Dance Hall",
-    "Darkwave", "Death Metal", "Disco", "Dream", "Drum & Bass", "Duet", "Easy Listening", "Electronic",
-    "Ethic", "Eurodance", "Euro-House", "Euro-Techno", "Folk", "Folk Rock", "Folklore", "FreeStyle",
-    "Fruitloop", "Funk", "Fusion", "Game", "Gospel", "Gothic", "Groa", "Grunge", "Hard Rock", "Hardcore",
-    "Heavy Metal", "Hip-Hop", "Hip-Hop", "House", "Humour", "Indie", "Industrial", "Instrumental",
-    "Instrumental Pop", "Instrumental Rock", "Jazz", "Jazz-Funk", "Jungle", "Latin", "Lo-Fi", "Mediative",
-    "Merengue", "Metal", "Musical", "National Folk", "Native American", "New Age", "New Wave", "Noise",
-    "Oldies", "Opera", "Other", "Polka", "Pop", "Pop/Funk", "Pop-Folk", "Port Groovy", "Pranks", "Primus",
-    "Progressive Rock", "Psychedelic", "Psychedelic Rock", "Punk", "Punk Rock", "Rap", "Rave", "Reggae",
-    "Retro", "Rhythmic Soul", "Rock", "Rock & Roll", "Salsa", "Samba", "Satire", "Show Rock", "Shwotunes",
-    "Ska", "Slow Jam", "Sonata", "Soul", "Sound Clip", "Soundtrack", "Southern Rock", "Space", "Speech",
-    "Swing", "Symphonic Rock", "Symphony", "Tango", "Techno", "Techno-Industrial", "Terror", "Thrush Metal",
-    "Trailer", "Trance", "Tribal", "Vocal",
+    "A Capella",
+    "Accoustic",
+    "Acid",
+    "Acid Jazz",
+    "Acid Punk",
+    "Altern Rock",
+    "Alternative",
+    "Ambient",
+    "Anime",
+    "Avantgarde",
+    "Ballad",
+    "Bass",
+    "Beat",
+    "Bebop",
+    "Black Metal",
+    "Bluegrass",
+    "Blues",
+    "Booty Bass",
+    "Brit Pop",
+    "Cabaret",
+    "Celtic",
+    "Chamber Music",
+    "Chanson",
+    "Chorus",
+    "Classic Rock",
+    "Classical",
+    "Club",
+    "Club-House",
+    "Comedy",
+    "Country",
+    "Crossover",
+    "Cult",
+    "Dance",
+    "Dance Hall",
+    "Darkwave",
+    "Death Metal",
+    "Disco",
+    "Dream",
+    "Drum & Bass",
+    "Duet",
+    "Easy Listening",
+    "Electronic",
+    "Ethic",
+    "Eurodance",
+    "Euro-House",
+    "Euro-Techno",
+    "Folk",
+    "Folk Rock",
+    "Folklore",
+    "FreeStyle",
+    "Fruitloop",
+    "Funk",
+    "Fusion",
+    "Game",
+    "Gospel",
+    "Gothic",
+    "Groa",
+    "Grunge",
+    "Hard Rock",
+    "Hardcore",
+    "Heavy Metal",
+    "Hip-Hop",
+    "Hip-Hop",
+    "House",
+    "Humour",
+    "Indie",
+    "Industrial",
+    "Instrumental",
+    "Instrumental Pop",
+    "Instrumental Rock",
+    "Jazz",
+    "Jazz-Funk",
+    "Jungle",
+    "Latin",
+    "Lo-Fi",
+    "Mediative",
+    "Merengue",
+    "Metal",
+    "Musical",
+    "National Folk",
+    "Native American",
+    "New Age",
+    "New Wave",
+    "Noise",
+    "Oldies",
+    "Opera",
+    "Other",
+    "Polka",
+    "Pop",
+    "Pop/Funk",
+    "Pop-Folk",
+    "Port Groovy",
+    "Pranks",
+    "Primus",
+    "Progressive Rock",
+    "Psychedelic",
+    "Psychedelic Rock",
+    "Punk",
+    "Punk Rock",
+    "Rap",
+    "Rave",
+    "Reggae",
+    "Retro",
+    "Rhythmic Soul",
+    "Rock",
+    "Rock & Roll",
+    "Salsa",
+    "Samba",
+    "Satire",
+    "Show Rock",
+    "Shwotunes",
+    "Ska",
+    "Slow Jam",
+    "Sonata",
+    "Soul",
+    "Sound Clip",
+    "Soundtrack",
+    "Southern Rock",
+    "Space",
+    "Speech",
+    "Swing",
+    "Symphonic Rock",
+    "Symphony",
+    "Tango",
+    "Techno",
+    "Techno-Industrial",
+    "Terror",
+    "Thrush Metal",
+    "Trailer",
+    "Trance",
+    "Tribal",
+    "Vocal",
 };
 
 } // namespace
 
-std::span<const TTagField> TagFields() { return kFields; }
+std::span<const TTagField> TagFields() {
+    return kFields;
+}
 
-std::span<const char* const> GenreNames() { return kGenres; }
+std::span<const char* const> GenreNames() {
+    return kGenres;
+}
 
 const TTagField* FindTagField(std::string_view name) {
     const auto sameName = [name](const TTagField& field) {
@@ -229,9 +356,13 @@ const TTagField* FindTagField(std::string_view name) {
     return found == kFields.end() ? nullptr : &*found;
 }
 
-bool HoldsTags(TCodecType type) { return KindOf(type) != TTagKind::None; }
+bool HoldsTags(TCodecType type) {
+    return KindOf(type) != TTagKind::None;
+}
 
-bool KeepsTagField(TCodecType type, const TTagField& field) { return Keeps(KindOf(type), field); }
+bool KeepsTagField(TCodecType type, const TTagField& field) {
+    return Keeps(KindOf(type), field);
+}
 
 void ReadTags(Tcodec& codec) {
     ClearTags(codec);

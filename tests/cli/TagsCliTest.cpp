@@ -39,8 +39,9 @@ TEST_F(TagsCli, RefusalsExitWithOneAndLeaveTheFileAsItWas) {
         std::string Arguments;
         std::string Message;
     } cases[] = {
-        {"tags " + Q(wave) + " Bogus=1", "Unknown tag field \"Bogus\" (the fields are Title, Album, Artist, Genre, "
-                                         "Track, Year, Composer, Copyright, Language, Link, Comment)"},
+        {"tags " + Q(wave) + " Bogus=1",
+         "Unknown tag field \"Bogus\" (the fields are Title, Album, Artist, Genre, "
+         "Track, Year, Composer, Copyright, Language, Link, Comment)"},
         {"tags " + Q(wave) + " Title", "usage: tonequill-cli tags FILE [FIELD=VALUE ...]"},
         {"tags " + Q(wave) + " title=Take", "The tags of \"" + wave.string() + "\" can not hold Title"},
         {"tags " + Q(dir_ / "gone.wav"), "not found"},

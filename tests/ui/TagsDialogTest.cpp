@@ -1,10 +1,10 @@
 // The tags dialog, reached from the main window's "Tags..." command.
+#include "UiFixture.h"
 #include "engine/codec/Codec.h"
 #include "engine/shell/IniFile.h"
 #include "ui/codec/TfmTags.h"
 #include "ui/document/TfmAudio.h"
 #include "ui/shell/TfmQuill.h"
-#include "UiFixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace tq::ui {
@@ -35,7 +34,8 @@ TEST(TagsDialog, OkStoresEveryFieldAndMarksTheDocumentCancelChangesNothing) {
         QStringList shown;
         user.DialogAnswers.push_back([&](QDialog& dialog) {
             auto& tags = dynamic_cast<TfmTags&>(dialog);
-            shown << tags.Edit("Title")->text() << tags.Genre()->currentText() << tags.Comment()->toPlainText();
+            shown << tags.Edit("Title")->text() << tags.Genre()->currentText()
+                  << tags.Comment()->toPlainText();
             tags.Edit("Title")->setText("Ζωή");
             tags.Edit("Copyright")->setText("© 2026");
             tags.Genre()->setCurrentIndex(tags.Genre()->findText("Vocal"));

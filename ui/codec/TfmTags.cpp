@@ -11,7 +11,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <cstring>
 
 namespace tq::ui {
@@ -38,7 +37,9 @@ constexpr TTagEditor kEditors[] = {
     {"Comment", "memComment", "Comment:"},
 };
 
-std::string& TagText(Tcodec& codec, const char* field) { return codec.*FindTagField(field)->Text; }
+std::string& TagText(Tcodec& codec, const char* field) {
+    return codec.*FindTagField(field)->Text;
+}
 
 } // namespace
 

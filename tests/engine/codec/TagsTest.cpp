@@ -1,13 +1,13 @@
 #include "engine/codec/Tags.h"
 
+#include "CodecSupport.h"
 #include "engine/diagnostics/EventLog.h"
 #include "engine/shell/Errors.h"
-#include "CodecSupport.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <gtest/gtest.h>
+#include <iterator>
 
 namespace tq::test {
 namespace {
@@ -28,13 +28,14 @@ struct TTagFormat {
     const char* Extension;
     TCodecType Type;
     std::string Make;       // %i input WAVE, %o output
-    std::string MakeTagged; // empty: the reference tool writes no tag of this kind
+    std::string MakeTagged; // empty: no reference tool writes this kind
     std::string List;       // %f the file
-    const char* TitleKey;
-    const char* ComposerKey; // empty when the kind keeps no composer
+    bool KeepsComposer;
 };
 
-void PrintTo(const TTagFormat& format, std::ostream* out) { *out << format.Extension; }
+void PrintTo(const TTagFormat& format, std::ostream* out) {
+    *out << format.Extension;
+}
 
 std::string Expand(std::string pattern, const std::string& key, const std::filesystem::path& file) {
     for (size_t at; (at = pattern.find(key)) != std::string::npos;)
@@ -42,25 +43,28 @@ std::string Expand(std::string pattern, const std::string& key, const std::files
     return pattern;
 }
 
-const std::string kFfprobe = "ffprobe -v error -show_entries format_tags -of default=nw=1:nk=0 %f | sed 's/^TAG://'";
+const std::string kFfprobe =
+    "ffprobe -v error -show_entries format_tags -of default=nw=1:nk=0 %f | sed 's/^TAG://'";
 const std::string kFfmpegTagged =
     "ffmpeg -v error -y -i %i -metadata title='" + kTitle + "' -metadata artist='" + kArtist + "'";
 
 const TTagFormat kFormats[] = {
-    {".mp3", TCodecType::ctMP3, "lame --quiet %i %o", kFfmpegTagged + " -c:a libmp3lame %o", kFfprobe, "title", "composer"},
-        // Without ffmpeg's own APE tag, which ffprobe would prefer to the ID3v2 tag.
-    {".tta", TCodecType::ctTTA, "ffmpeg -v error -y -i %i -c:a tta -fflags +bitexact -map_metadata -1 %o", "", kFfprobe, "title", "composer"},
-    {".wma", TCodecType::ctWma, "ffmpeg -v error -y -i %i -c:a wmav2 %o", kFfmpegTagged + " -c:a wmav2 %o", kFfprobe,
-     "title", "composer"},
-    {".wv", TCodecType::ctWavPack, "wavpack -q -y %i -o %o", kFfmpegTagged + " -c:a wavpack %o", kFfprobe, "title", "composer"},
+    {".mp3", TCodecType::ctMP3, "lame --quiet %i %o", kFfmpegTagged + " -c:a libmp3lame %o", kFfprobe, true},
+    // Without ffmpeg's own APE tag, which ffprobe would prefer to the ID3v2 tag.
+    {".tta", TCodecType::ctTTA, "ffmpeg -v error -y -i %i -c:a tta -fflags +bitexact -map_metadata -1 %o", "",
+     kFfprobe, true},
+    {".wma", TCodecType::ctWma, "ffmpeg -v error -y -i %i -c:a wmav2 %o", kFfmpegTagged + " -c:a wmav2 %o",
+     kFfprobe, true},
+    {".wv", TCodecType::ctWavPack, "wavpack -q -y %i -o %o", kFfmpegTagged + " -c:a wavpack %o", kFfprobe,
+     true},
     {".mpc", TCodecType::ctMusePack, "mpcenc --silent --overwrite %i %o",
-     "mpcenc --silent --overwrite --tag 'Title=" + kTitle + "' --artist '" + kArtist + "' %i %o", kFfprobe, "title",
-     "composer"},
+     "mpcenc --silent --overwrite --tag 'Title=" + kTitle + "' --artist '" + kArtist + "' %i %o", kFfprobe,
+     true},
     {".flac", TCodecType::ctFlac, "flac -s -f %i -o %o",
-     "flac -s -f -T 'TITLE=" + kTitle + "' -T 'ARTIST=" + kArtist + "' %i -o %o", "metaflac --export-tags-to=- %f",
-     "title", ""},
+     "flac -s -f -T 'TITLE=" + kTitle + "' -T 'ARTIST=" + kArtist + "' %i -o %o",
+     "metaflac --export-tags-to=- %f", false},
     {".ogg", TCodecType::ctVorbis, "oggenc -Q %i -o %o",
-     "oggenc -Q -t '" + kTitle + "' -a '" + kArtist + "' %i -o %o", "vorbiscomment -l %f", "title", ""},
+     "oggenc -Q -t '" + kTitle + "' -a '" + kArtist + "' %i -o %o", "vorbiscomment -l %f", false},
 };
 
 class Tags : public ::testing::TestWithParam<TTagFormat> {
@@ -106,16 +110,6 @@ protected:
     std::vector<std::unique_ptr<Tcodec>> codecs_;
 };
 
-TEST_P(Tags, ReadsWhatTheReferenceToolWrote) {
-    if (std::string(GetParam().MakeTagged).empty())
-        GTEST_SKIP() << "the reference tools write no tag of this kind";
-    Tcodec& codec = CodecOn(Make(GetParam().MakeTagged, "tagged"));
-    ReadTags(codec);
-    EXPECT_EQ(codec.Title, kTitle);
-    EXPECT_EQ(codec.Artist, kArtist);
-    EXPECT_TRUE(codec.Composer.empty());
-}
-
 TEST_P(Tags, WritesEveryFieldItsKindKeepsAsTheReferenceToolReadsIt) {
     const auto file = Make(GetParam().Make, "plain");
     Tcodec& written = CodecOn(file);
@@ -126,10 +120,10 @@ TEST_P(Tags, WritesEveryFieldItsKindKeepsAsTheReferenceToolReadsIt) {
     WriteTags(written, file);
 
     const std::string listed = Listed(file);
-    EXPECT_NE(listed.find(std::string(GetParam().TitleKey) + "=" + kTitle + "\n"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("title=" + kTitle + "\n"), std::string::npos) << listed;
     EXPECT_NE(listed.find("artist=" + kArtist + "\n"), std::string::npos) << listed;
-    if (*GetParam().ComposerKey)
-        EXPECT_NE(listed.find(std::string(GetParam().ComposerKey) + "=Composer ü\n"), std::string::npos) << listed;
+    if (GetParam().KeepsComposer)
+        EXPECT_NE(listed.find("composer=Composer ü\n"), std::string::npos) << listed;
     else
         EXPECT_EQ(listed.find("composer"), std::string::npos) << listed;
 
@@ -142,8 +136,32 @@ TEST_P(Tags, WritesEveryFieldItsKindKeepsAsTheReferenceToolReadsIt) {
     EXPECT_TRUE(EventLog().Lines().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTaggedKind, Tags, ::testing::ValuesIn(kFormats),
-                         [](const auto& info) { return std::string(info.param.Extension + 1); });
+std::string FormatName(const ::testing::TestParamInfo<TTagFormat>& info) {
+    return info.param.Extension + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTaggedKind, Tags, ::testing::ValuesIn(kFormats), FormatName);
+
+// The kinds a reference tool writes (none writes ID3v2 into True Audio files).
+std::vector<TTagFormat> TaggedByAReferenceTool() {
+    std::vector<TTagFormat> formats;
+    std::copy_if(std::begin(kFormats), std::end(kFormats), std::back_inserter(formats),
+                 [](const TTagFormat& format) { return !format.MakeTagged.empty(); });
+    return formats;
+}
+
+using ReferenceTags = Tags;
+
+TEST_P(ReferenceTags, ReadsWhatTheReferenceToolWrote) {
+    Tcodec& codec = CodecOn(Make(GetParam().MakeTagged, "tagged"));
+    ReadTags(codec);
+    EXPECT_EQ(codec.Title, kTitle);
+    EXPECT_EQ(codec.Artist, kArtist);
+    EXPECT_TRUE(codec.Composer.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTaggedKind, ReferenceTags, ::testing::ValuesIn(TaggedByAReferenceTool()),
+                         FormatName);
 
 class TagFiles : public ::testing::Test {
 protected:
@@ -183,7 +201,8 @@ TEST_F(TagFiles, AnUnreadableTagBlockLeavesTheTagsEmptyAndIsLogged) {
     codec_.Title = "from before";
     ReadTags(codec_);
     EXPECT_TRUE(codec_.Title.empty());
-    EXPECT_EQ(EventLog().Lines(), std::vector<std::string>({"Can not read the tags of \"" + file.string() + "\""}));
+    EXPECT_EQ(EventLog().Lines(),
+              std::vector<std::string>({"Can not read the tags of \"" + file.string() + "\""}));
 }
 
 TEST_F(TagFiles, RewritingChangesOnlyTheNamedFieldsAndKeepsTheAudio) {
