@@ -16,6 +16,7 @@
 #include <taglib/asftag.h>
 #include <taglib/flacfile.h>
 #include <taglib/id3v1tag.h>
+#include <taglib/id3v2header.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpcfile.h>
 #include <taglib/mpegfile.h>
@@ -24,6 +25,7 @@
 #include <taglib/vorbisfile.h>
 #include <taglib/wavpackfile.h>
 #include <taglib/xiphcomment.h>
+#include <type_traits>
 
 namespace tq {
 namespace {
@@ -103,12 +105,28 @@ struct TTaggedFile {
     std::function<void(const TagLib::PropertyMap&)> SetProperties;
     // Writes the file back; only MP3 needs more than TagLib's plain save.
     std::function<bool()> Save;
+    // Whether the tag block held something TagLib could not read (it skips that quietly).
+    std::function<bool()> Unreadable = [] { return false; };
 };
+
+// An ID3v2 tag with bytes other than padding but not one frame was unreadable. It is at
+// the start of the file in every format that keeps one.
+bool Unreadable(TagLib::File& file, TagLib::ID3v2::Tag& tag) {
+    const unsigned size = tag.header()->tagSize();
+    if (size == 0 || !tag.frameList().isEmpty())
+        return false;
+    file.seek(TagLib::ID3v2::Header::size());
+    const TagLib::ByteVector body = file.readBlock(size);
+    return body != TagLib::ByteVector(body.size(), '\0');
+}
 
 template <typename TTag> void Bind(TTaggedFile& tagged, TTag* tag) {
     tagged.Tag = tag != nullptr;
     tagged.Properties = [tag] { return tag->properties(); };
     tagged.SetProperties = [tag](const TagLib::PropertyMap& properties) { tag->setProperties(properties); };
+    if constexpr (std::is_same_v<TTag, TagLib::ID3v2::Tag>)
+        if (tag)
+            tagged.Unreadable = [tag, file = tagged.File.get()] { return Unreadable(*file, *tag); };
 }
 
 // ASF's own mapping has no link: it is the "WM/AuthorURL" attribute.
@@ -370,7 +388,7 @@ void ReadTags(Tcodec& codec) {
         return;
     try {
         const TTaggedFile tagged = OpenTagged(codec.CodecType, codec.FileName, false);
-        if (!tagged.File->isValid()) {
+        if (!tagged.File->isValid() || tagged.Unreadable()) {
             AddLine("Can not read the tags of \"" + codec.FileName.string() + "\"");
             return;
         }

@@ -196,13 +196,32 @@ protected:
 };
 
 TEST_F(TagFiles, AnUnreadableTagBlockLeavesTheTagsEmptyAndIsLogged) {
-    const auto file = MakeFlac("-T TITLE=Old");
-    std::filesystem::resize_file(file, 1000); // cut inside the metadata
-    codec_.Title = "from before";
-    ReadTags(codec_);
-    EXPECT_TRUE(codec_.Title.empty());
-    EXPECT_EQ(EventLog().Lines(),
-              std::vector<std::string>({"Can not read the tags of \"" + file.string() + "\""}));
+    // A FLAC file cut inside its metadata, and an MP3 file whose ID3v2 tag holds garbage
+    // instead of frames (its audio decodes all the same).
+    const auto flac = MakeFlac("-T TITLE=Old");
+    std::filesystem::resize_file(flac, 1000);
+    const auto mp3 = dir_ / "song.mp3";
+    RunCommand("ffmpeg -v error -y -i " + Quoted(wave_) + " -metadata title=Old -c:a libmp3lame " +
+               Quoted(mp3));
+    {
+        THandleStream stream(mp3, fmOpenReadWrite);
+        stream.SetPosition(10);
+        const std::string garbage(20, 'G');
+        stream.WriteBuffer(garbage.data(), static_cast<int64_t>(garbage.size()));
+    }
+    ASSERT_EQ(RunCommand("ffmpeg -v error -i " + Quoted(mp3) + " -f null - && echo decodes").Output,
+              "decodes\n");
+    for (const auto& [file, type] :
+         {std::pair{flac, TCodecType::ctFlac}, std::pair{mp3, TCodecType::ctMP3}}) {
+        EventLog().Clear();
+        codec_.FileName = file;
+        codec_.CodecType = type;
+        codec_.Title = "from before";
+        ReadTags(codec_);
+        EXPECT_TRUE(codec_.Title.empty()) << file;
+        EXPECT_EQ(EventLog().Lines(),
+                  std::vector<std::string>({"Can not read the tags of \"" + file.string() + "\""}));
+    }
 }
 
 TEST_F(TagFiles, RewritingChangesOnlyTheNamedFieldsAndKeepsTheAudio) {
