@@ -1,6 +1,7 @@
 #include "engine/codec/Tags.h"
 
 #include "CodecSupport.h"
+#include "engine/codec/FileFormats.h"
 #include "engine/diagnostics/EventLog.h"
 #include "engine/shell/Errors.h"
 
@@ -179,6 +180,24 @@ protected:
         codec_.CodecType = TCodecType::ctFlac;
         return file;
     }
+    // An MP3 file whose ID3v2 tag holds garbage instead of frames; its audio decodes.
+    std::filesystem::path MakeMp3WithGarbageTag() {
+        const auto mp3 = dir_ / "broken.mp3";
+        RunCommand("ffmpeg -v error -y -i " + Quoted(wave_) + " -metadata title=Old -c:a libmp3lame " +
+                   Quoted(mp3));
+        {
+            THandleStream stream(mp3, fmOpenReadWrite);
+            stream.SetPosition(10); // past the tag header
+            const std::string garbage(20, 'G');
+            stream.WriteBuffer(garbage.data(), static_cast<int64_t>(garbage.size()));
+        }
+        EXPECT_EQ(RunCommand("ffmpeg -v error -i " + Quoted(mp3) + " -f null - && echo decodes").Output,
+                  "decodes\n");
+        return mp3;
+    }
+    static std::string UnreadableLine(const std::filesystem::path& file) {
+        return "Can not read the tags of \"" + file.string() + "\"";
+    }
     int HiddenFiles() const {
         int count = 0;
         for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
@@ -196,21 +215,9 @@ protected:
 };
 
 TEST_F(TagFiles, AnUnreadableTagBlockLeavesTheTagsEmptyAndIsLogged) {
-    // A FLAC file cut inside its metadata, and an MP3 file whose ID3v2 tag holds garbage
-    // instead of frames (its audio decodes all the same).
     const auto flac = MakeFlac("-T TITLE=Old");
-    std::filesystem::resize_file(flac, 1000);
-    const auto mp3 = dir_ / "song.mp3";
-    RunCommand("ffmpeg -v error -y -i " + Quoted(wave_) + " -metadata title=Old -c:a libmp3lame " +
-               Quoted(mp3));
-    {
-        THandleStream stream(mp3, fmOpenReadWrite);
-        stream.SetPosition(10);
-        const std::string garbage(20, 'G');
-        stream.WriteBuffer(garbage.data(), static_cast<int64_t>(garbage.size()));
-    }
-    ASSERT_EQ(RunCommand("ffmpeg -v error -i " + Quoted(mp3) + " -f null - && echo decodes").Output,
-              "decodes\n");
+    std::filesystem::resize_file(flac, 1000); // cut inside the metadata
+    const auto mp3 = MakeMp3WithGarbageTag();
     for (const auto& [file, type] :
          {std::pair{flac, TCodecType::ctFlac}, std::pair{mp3, TCodecType::ctMP3}}) {
         EventLog().Clear();
@@ -219,9 +226,27 @@ TEST_F(TagFiles, AnUnreadableTagBlockLeavesTheTagsEmptyAndIsLogged) {
         codec_.Title = "from before";
         ReadTags(codec_);
         EXPECT_TRUE(codec_.Title.empty()) << file;
-        EXPECT_EQ(EventLog().Lines(),
-                  std::vector<std::string>({"Can not read the tags of \"" + file.string() + "\""}));
+        EXPECT_EQ(EventLog().Lines(), std::vector<std::string>({UnreadableLine(file)}));
     }
+}
+
+TEST_F(TagFiles, OpeningReadsTheTagsAndABrokenTagCostsOnlyALogLine) {
+    if (!FindFileFormat("x.flac") || !FindFileFormat("x.mp3"))
+        GTEST_SKIP() << "no FLAC or MP3 row in the format table";
+    TOpened tagged(temp_);
+    tagged.Load(MakeFlac("-T 'TITLE=" + kTitle + "'"));
+    ASSERT_NE(tagged.Data.Store, nullptr);
+    EXPECT_EQ(tagged.Codec.Title, kTitle);
+
+    const auto mp3 = MakeMp3WithGarbageTag();
+    EventLog().Clear();
+    TOpened broken(temp_);
+    broken.Load(mp3);
+    ASSERT_NE(broken.Data.Store, nullptr) << "the audio opens";
+    EXPECT_GT(broken.Data.Store->Size(), 0);
+    EXPECT_TRUE(broken.Messages.empty());
+    const auto lines = EventLog().Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), UnreadableLine(mp3)), lines.end());
 }
 
 TEST_F(TagFiles, RewritingChangesOnlyTheNamedFieldsAndKeepsTheAudio) {
