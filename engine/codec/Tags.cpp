@@ -203,10 +203,6 @@ TTaggedFile OpenTagged(TCodecType type, const std::filesystem::path& path, bool 
     }
 }
 
-std::string Utf8(const TagLib::String& text) {
-    return text.to8Bit(true);
-}
-
 void ClearTags(Tcodec& codec) {
     for (const TTagField& field : kFields)
         (codec.*field.Text).clear();
@@ -214,7 +210,7 @@ void ClearTags(Tcodec& codec) {
 
 // Several values of one field (Vorbis comments allow that) are shown joined.
 std::string Joined(const TagLib::StringList& values) {
-    return Utf8(values.toString("; "));
+    return values.toString("; ").to8Bit(true);
 }
 
 // The tags dialog's genre list, in its order (the spelling is the list's own).
@@ -415,6 +411,9 @@ void WriteTags(const Tcodec& codec, const std::filesystem::path& file) {
         if (!Keeps(KindOf(codec.CodecType), key.Field))
             continue;
         const std::string& text = codec.*key.Field.Text;
+        // A field shown as it is stays as it is (several values of it included).
+        if (properties.contains(key.Property) && Joined(properties[key.Property]) == text)
+            continue;
         if (text.empty())
             properties.erase(key.Property);
         else

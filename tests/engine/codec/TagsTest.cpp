@@ -250,14 +250,17 @@ TEST_F(TagFiles, OpeningReadsTheTagsAndABrokenTagCostsOnlyALogLine) {
 }
 
 TEST_F(TagFiles, RewritingChangesOnlyTheNamedFieldsAndKeepsTheAudio) {
-    const auto file = MakeFlac("-T TITLE=Old -T ALBUM=Kept -T REPLAYGAIN_TRACK_GAIN=-3.0");
+    const auto file =
+        MakeFlac("-T TITLE=Old -T ALBUM=Kept -T GENRE=Jazz -T GENRE=Funk -T REPLAYGAIN_TRACK_GAIN=-3.0");
     const std::string md5 = RunCommand("metaflac --show-md5sum " + Quoted(file)).Output;
     ReadTags(codec_);
     codec_.Title.clear();
     codec_.Artist = kArtist;
     RewriteTags(codec_);
     const std::string tags = RunCommand("metaflac --export-tags-to=- " + Quoted(file)).Output;
-    EXPECT_EQ(tags, "ALBUM=Kept\nARTIST=" + kArtist + "\nREPLAYGAIN_TRACK_GAIN=-3.0\n");
+    EXPECT_EQ(codec_.Genre, "Jazz; Funk");
+    EXPECT_EQ(tags,
+              "ALBUM=Kept\nARTIST=" + kArtist + "\nGENRE=Jazz\nGENRE=Funk\nREPLAYGAIN_TRACK_GAIN=-3.0\n");
     EXPECT_EQ(RunCommand("metaflac --show-md5sum " + Quoted(file)).Output, md5);
     EXPECT_EQ(RunCommand("flac -s -t " + Quoted(file) + " && echo decoded").Output, "decoded\n");
     EXPECT_EQ(HiddenFiles(), 0);
