@@ -46,9 +46,10 @@ public:
     // format it was opened in); returns an exit code.
     int Save(Tcodec& codec, TtqAudiodata& data, const TWritableFormat* chosen, const std::filesystem::path& fileName);
 
-private:
     // Prints why fileName cannot be opened; false then.
     bool CanDecode(const std::filesystem::path& fileName) const;
+
+private:
     int FailureCode() const;
 
     // First, so that a signal is caught from the moment the job folder exists.

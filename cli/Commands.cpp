@@ -2,6 +2,7 @@
 #include "cli/ApplyCommand.h"
 #include "cli/ConvertCommand.h"
 #include "cli/InfoCommand.h"
+#include "cli/TagsCommand.h"
 #include "cli/VstInfoCommand.h"
 
 namespace tq::cli {
@@ -13,6 +14,7 @@ const std::vector<TCommand>& Commands() {
         {"apply", "IN OUT EFFECT [NAME=VALUE ...]... [--start S] [--end S] [--channel left|right] [--format NAME] | --list",
          RunApply},
         {"vst-info", "PLUGIN.so", RunVstInfo},
+        {"tags", "FILE [FIELD=VALUE ...]", RunTags},
     };
     return commands;
 }

@@ -2,10 +2,11 @@
 
 #include "cli/CodecJob.h"
 #include "cli/Commands.h"
+#include "cli/TagsCommand.h"
 #include "engine/codec/BackEnd.h"
+#include "engine/codec/Tags.h"
 
 #include <cstdio>
-#include <utility>
 
 namespace tq::cli {
 namespace {
@@ -53,20 +54,8 @@ int RunInfo(const std::vector<std::string>& args) {
     std::printf("Sample rate: %d\n", data.SampleRate);
     std::printf("Frames: %lld\n", static_cast<long long>(frames));
     std::printf("Duration: %s\n", DurationText(frames, data.SampleRate).c_str());
-    const std::pair<const char*, const std::string*> tags[] = {
-        {"Title", &codec->Title},         {"Album", &codec->Album},         {"Artist", &codec->Artist},
-        {"Genre", &codec->Genre},         {"Track", &codec->Track},         {"Year", &codec->Year},
-        {"Composer", &codec->Composer},   {"Copyright", &codec->Copyright}, {"Language", &codec->Language},
-        {"Link", &codec->Link},           {"Comment", &codec->Comment}};
-    bool anyTag = false;
-    for (const auto& [name, value] : tags) {
-        if (value->empty())
-            continue;
-        std::printf("Tag %s: %s\n", name, value->c_str());
-        anyTag = true;
-    }
-    if (!anyTag)
-        std::printf("Tags: none\n");
+    ReadTags(*codec);
+    PrintTags(*codec);
     return kExitOk;
 }
 

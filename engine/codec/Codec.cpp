@@ -1,4 +1,5 @@
 #include "engine/codec/Codec.h"
+#include "engine/codec/Tags.h"
 
 #include "engine/diagnostics/EventLog.h"
 #include "engine/diagnostics/Trace.h"
@@ -116,8 +117,10 @@ void Tcodec::LoadFile(TProgressSink& progress, TtqAudiodata& data) {
             Show(storeError_);
         else if (result == kDecodeFailed)
             ReportDecodeFailure();
+        if (result == kDecodeOk)
+            ReadTags(*this);
         // The name reserved for the store goes too: a file that opens nothing leaves nothing.
-        if (result != kDecodeOk)
+        else
             DeleteStore();
     }
     data = DocData;

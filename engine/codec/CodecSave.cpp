@@ -2,6 +2,7 @@
 #include "engine/codec/Codec.h"
 #include "engine/codec/PendingFile.h"
 #include "engine/codec/RiffStreams.h"
+#include "engine/codec/Tags.h"
 #include "engine/diagnostics/Capture.h"
 #include "engine/diagnostics/EventLog.h"
 #include "engine/diagnostics/Trace.h"
@@ -94,6 +95,7 @@ bool Tcodec::SaveWave(const TtqAudiodata& data, TProgressSink& progress) {
                 throw TError(TErrorKind::Cancelled, "Cancelled");
             writer.Complete();
         }
+        WriteTags(*this, pending.Path());
         pending.Commit();
         AddLine("File " + FileName.string() + " saved");
         saved = true;

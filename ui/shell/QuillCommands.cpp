@@ -5,6 +5,7 @@
 #include "engine/edit/EditCommands.h"
 #include "engine/effects/Dsp.h"
 #include "engine/effects/EffectCommands.h"
+#include "ui/codec/TfmTags.h"
 #include "ui/diagnostics/TfmLog.h"
 #include "ui/diagnostics/TfmTrace.h"
 #include "ui/document/TfmAudio.h"
@@ -165,6 +166,13 @@ void TfmQuill::RunDocumentCommand(const QString& name, TfmAudio& document) {
              dialog.setWindowTitle("Insert Silence - " + document.Caption());
              if (Prompts().Run(dialog) == QDialog::Accepted)
                  InsertSilenceCommand(state, static_cast<float>(std::abs(dialog.Seconds())));
+         }},
+        {"acTags",
+         [&] {
+             if (Tcodec* codec = document.Codec()) {
+                 TfmTags dialog(*codec, *ini_, this);
+                 Prompts().Run(dialog);
+             }
          }},
         {"acConvertMono", [&] { ConvertMonoCommand(state); }},
         {"acConvertStereo", [&] { ConvertStereoCommand(state); }},
