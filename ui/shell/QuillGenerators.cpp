@@ -1,11 +1,15 @@
-// The Tools commands that insert at the cursor: the tone, noise and DTMF generators.
+// The Tools commands that insert at the cursor: the tone, noise and DTMF generators and
+// text to speech.
 #include "ui/shell/TfmQuill.h"
 
+#include "engine/edit/EditCommands.h"
+#include "engine/shell/Settings.h"
 #include "engine/tools/GeneratorCommands.h"
 #include "ui/document/TfmAudio.h"
 #include "ui/shell/Prompts.h"
 #include "ui/tools/TfmDtmf.h"
 #include "ui/tools/TfmNoiseGenerator.h"
+#include "ui/tools/TfmTTS.h"
 #include "ui/tools/TfmToneGenerator.h"
 
 #include <functional>
@@ -38,6 +42,16 @@ bool TfmQuill::RunGeneratorCommand(const QString& name) {
              TfmDtmf dialog(*ini_, this);
              if (Prompts().Run(dialog) == QDialog::Accepted)
                  DtmfCommand(document.State(), dialog.Settings());
+         }},
+        {"acTTS",
+         [this](TfmAudio& document) {
+             TfmTTS dialog(*ini_, Cfg().TempFolder, this);
+             const TtqAudiodata& data = document.State().GetData();
+             dialog.SetFormat(data.SampleRate, data.ChannelMode);
+             // The insert keeps its own copy of the speech: a later use of the dialog
+             // rewrites the file but never changes what redo inserts.
+             if (Prompts().Run(dialog) == QDialog::Accepted)
+                 InsertPCMfileCommand(document.State(), dialog.SpeechFile());
          }},
     };
     const TGeneratorRun run = commands.value(name);

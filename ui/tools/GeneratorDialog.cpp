@@ -15,7 +15,6 @@
 #include <algorithm>
 
 namespace tq::ui {
-namespace {
 
 QPushButton* DialogButton(const QString& name, const QString& caption) {
     auto* button = new QPushButton(caption);
@@ -24,7 +23,10 @@ QPushButton* DialogButton(const QString& name, const QString& caption) {
     return button;
 }
 
-} // namespace
+bool PlainEscape(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Escape &&
+           (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) == 0;
+}
 
 TfmGeneratorDialog::TfmGeneratorDialog(TIniFile& ini, const char* section, const QString& caption, int helpTopic,
                                        QWidget* parent)
@@ -105,10 +107,7 @@ bool TfmGeneratorDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfmGeneratorDialog::keyPressEvent(QKeyEvent* event) {
-    const bool plainEscape =
-        event->key() == Qt::Key_Escape &&
-        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) == 0;
-    if (plainEscape)
+    if (PlainEscape(*event))
         return reject();
     if (event->key() == Qt::Key_Escape)
         return event->ignore();

@@ -7,6 +7,7 @@
 #include <vector>
 
 class QFormLayout;
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 
@@ -17,6 +18,11 @@ class TIniFile;
 namespace tq::ui {
 
 class TLabelledTrackBar;
+
+// A dialog button that Enter in an edit does not press unless it is the default.
+QPushButton* DialogButton(const QString& name, const QString& caption);
+// Escape without Ctrl, Alt or Shift: the tool dialogs' Cancel.
+bool PlainEscape(const QKeyEvent& event);
 
 // What the three generator dialogs share: fixed size, "Ok", "Cancel" and "Help", the
 // amplitude bar (1 to 100 %), the position kept in the dialog's settings section, and
