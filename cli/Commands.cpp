@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 #include "cli/ApplyCommand.h"
 #include "cli/ConvertCommand.h"
+#include "cli/GenerateCommand.h"
 #include "cli/InfoCommand.h"
 #include "cli/VstInfoCommand.h"
 
@@ -13,6 +14,8 @@ const std::vector<TCommand>& Commands() {
         {"apply", "IN OUT EFFECT [NAME=VALUE ...]... [--start S] [--end S] [--channel left|right] [--format NAME] | --list",
          RunApply},
         {"vst-info", "PLUGIN.so", RunVstInfo},
+        {"generate", "OUT tone|noise|dtmf|speech [NAME=VALUE ...] [--rate HZ] [--channels 1|2] [--duration S] [--format NAME]",
+         RunGenerate},
     };
     return commands;
 }
