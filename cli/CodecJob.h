@@ -35,6 +35,8 @@ public:
     TCodecJob();
 
     TTextProgress& Progress() { return progress_; }
+    // The job's own folder in the temp folder, removed with what it holds.
+    const std::filesystem::path& Folder() const { return job_.Path(); }
     bool Cancelled() const { return progress_.Cancelled(); }
     // Opens fileName into codec; returns an exit code (0 when data holds a store).
     int Open(Tcodec& codec, const std::filesystem::path& fileName, TtqAudiodata& data);

@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 #include "cli/ApplyCommand.h"
 #include "cli/ConvertCommand.h"
+#include "cli/GenerateCommand.h"
 #include "cli/InfoCommand.h"
 #include "cli/TagsCommand.h"
 #include "cli/VstInfoCommand.h"
@@ -15,6 +16,8 @@ const std::vector<TCommand>& Commands() {
          RunApply},
         {"vst-info", "PLUGIN.so", RunVstInfo},
         {"tags", "FILE [FIELD=VALUE ...]", RunTags},
+        {"generate", "OUT tone|noise|dtmf|speech [NAME=VALUE ...] [--rate HZ] [--channels 1|2] [--duration S] [--format NAME]",
+         RunGenerate},
     };
     return commands;
 }

@@ -96,8 +96,7 @@ bool UnderConstruction(const std::string& name) {
     // that are under construction by design. Effect commands whose kind is in the effect
     // list run before this is asked.
     static const std::set<std::string> pending = {
-        "acSelectspecified", "acNoiseRemoval", "acRecord", "acTTS", "acFrequencyAnalyser",
-        "acToneGenerator", "acNoiseGenerator", "acDTMF"};
+        "acSelectspecified", "acNoiseRemoval", "acRecord", "acFrequencyAnalyser"};
     return pending.count(name) > 0;
 }
 

@@ -115,7 +115,7 @@ void TfmQuill::RunCommand(const QString& name) {
         return PasteToNew();
     if (name == "acRepeatLastAction")
         return;
-    if (RunEffectCommand(name))
+    if (RunEffectCommand(name) || RunGeneratorCommand(name))
         return ApplyAvailability();
     if (UnderConstruction(name.toStdString()) || name == "pmiProperties") {
         Inform(this, kUnderConstruction);

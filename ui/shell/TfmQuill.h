@@ -105,6 +105,10 @@ private:
     void RunCommand(const QString& name);
     // Runs the effect the command stands for; false when it is no effect command.
     bool RunEffectCommand(const QString& name);
+    // The generators and text to speech; false when it is none of them.
+    bool RunGeneratorCommand(const QString& name);
+    // The active document, after "New..." when none is open; null when there is still none.
+    TfmAudio* DocumentOrNew();
     // "Tile Horizontally" and "Tile Vertically".
     void Tile(TTileDirection direction);
 

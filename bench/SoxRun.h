@@ -1,0 +1,49 @@
+#pragma once
+
+// sox started directly (no shell) and timed from spawn to exit, with its peak memory.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace tq::bench {
+
+struct TSoxRun {
+    double Seconds = 0;
+    long PeakKiB = 0;
+};
+
+// Ends the benchmark when sox cannot start or fails.
+inline TSoxRun RunSox(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv{const_cast<char*>("sox")};
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "sox", nullptr, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "could not start sox\n");
+        std::exit(1);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "sox failed:");
+        for (const auto& argument : arguments)
+            std::fprintf(stderr, " %s", argument.c_str());
+        std::fprintf(stderr, "\n");
+        std::exit(1);
+    }
+    return {seconds, usage.ru_maxrss};
+}
+
+} // namespace tq::bench
