@@ -1,0 +1,18 @@
+#include "engine/tools/Generators.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+namespace tq {
+
+// Half the sine's angle: the rectified wave keeps the sine's period.
+void TAbsSineTone::Next(int16_t* values, int64_t count) {
+    const double scale = 32767.0 * Amplitude;
+    for (int64_t i = 0; i < count; ++i, ++position_) {
+        const double angle = std::numbers::pi * static_cast<double>(position_) * Frequency / rate_;
+        values[i] = static_cast<int16_t>(std::abs(RoundHalfEven(std::sin(angle) * scale)));
+    }
+}
+
+} // namespace tq

@@ -1,0 +1,20 @@
+#include "engine/tools/Generators.h"
+
+#include "engine/shell/Errors.h"
+#include "engine/tools/GeneratorRanges.h"
+
+namespace tq {
+
+void TTone::Begin(int32_t rate) {
+    const TRangeResult frequency = ToneFrequencyRange(rate).Check(static_cast<double>(Frequency));
+    if (!frequency.InRange())
+        throw TError(TErrorKind::Unsupported, frequency.Message);
+    rate_ = rate;
+    position_ = 0;
+}
+
+int64_t TTone::PeriodFrames() const { return RoundHalfEven(rate_ / static_cast<double>(Frequency)); }
+
+int32_t TTone::Peak() const { return RoundHalfEven(static_cast<double>(Amplitude) * 32767); }
+
+} // namespace tq
