@@ -2,6 +2,7 @@
 #include "cli/ApplyCommand.h"
 #include "cli/ConvertCommand.h"
 #include "cli/InfoCommand.h"
+#include "cli/SpectrumCommand.h"
 #include "cli/VstInfoCommand.h"
 
 namespace tq::cli {
@@ -13,6 +14,7 @@ const std::vector<TCommand>& Commands() {
         {"apply", "IN OUT EFFECT [NAME=VALUE ...]... [--start S] [--end S] [--channel left|right] [--format NAME] | --list",
          RunApply},
         {"vst-info", "PLUGIN.so", RunVstInfo},
+        {"spectrum", "IN [--at SECONDS | --start SECONDS --end SECONDS]", RunSpectrum},
     };
     return commands;
 }
