@@ -96,7 +96,7 @@ bool UnderConstruction(const std::string& name) {
     // that are under construction by design. Effect commands whose kind is in the effect
     // list run before this is asked.
     static const std::set<std::string> pending = {
-        "acSelectspecified", "acNoiseRemoval", "acRecord", "acTags", "acTTS", "acFrequencyAnalyser",
+        "acSelectspecified", "acNoiseRemoval", "acTags", "acTTS",
         "acToneGenerator", "acNoiseGenerator", "acDTMF"};
     return pending.count(name) > 0;
 }
