@@ -32,17 +32,6 @@ public:
     void ShowMessage(const std::string& text) override { PrintError(text); }
 };
 
-std::optional<double> Seconds(const std::string& text) {
-    try {
-        size_t used = 0;
-        const double value = std::stod(text, &used);
-        if (used == text.size() && std::isfinite(value) && value >= 0)
-            return value;
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
-}
-
 // The option at args[i] with its value, moving i onto the value; false with the message
 // printed when it is missing or wrong.
 bool TakeOption(TApplyRequest& request, const std::vector<std::string>& args, size_t& i) {
@@ -55,7 +44,7 @@ bool TakeOption(TApplyRequest& request, const std::vector<std::string>& args, si
         return TakeFormatOption(args, i, request.Format);
     const std::string value = i + 1 < args.size() ? args[++i] : "";
     if (option == "--start" || option == "--end") {
-        const auto seconds = Seconds(value);
+        const auto seconds = ParseSeconds(value);
         if (!seconds) {
             PrintError(option + " takes seconds (0 or more), not \"" + value + "\"");
             return false;

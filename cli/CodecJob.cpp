@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 
@@ -37,6 +38,17 @@ std::filesystem::path PreparedTempFolder() {
 } // namespace
 
 void PrintError(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
+
+std::optional<double> ParseSeconds(const std::string& text) {
+    try {
+        size_t used = 0;
+        const double value = std::stod(text, &used);
+        if (used == text.size() && std::isfinite(value) && value >= 0)
+            return value;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
 
 bool TakeFormatOption(const std::vector<std::string>& args, size_t& i, const TWritableFormat*& chosen) {
     if (i + 1 == args.size() || !(chosen = FindWritableFormat(args[++i]))) {

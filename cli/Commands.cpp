@@ -4,6 +4,7 @@
 #include "cli/GenerateCommand.h"
 #include "cli/InfoCommand.h"
 #include "cli/TagsCommand.h"
+#include "cli/SpectrumCommand.h"
 #include "cli/VstInfoCommand.h"
 
 namespace tq::cli {
@@ -18,6 +19,7 @@ const std::vector<TCommand>& Commands() {
         {"tags", "FILE [FIELD=VALUE ...]", RunTags},
         {"generate", "OUT tone|noise|dtmf|speech [NAME=VALUE ...] [--rate HZ] [--channels 1|2] [--duration S] [--format NAME]",
          RunGenerate},
+        {"spectrum", "IN [--at SECONDS | --start SECONDS --end SECONDS]", RunSpectrum},
     };
     return commands;
 }

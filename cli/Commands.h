@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct TCommand {
 
 // Prints a message on stderr, a line of its own.
 void PrintError(const std::string& message);
+// A number of seconds, 0 or more; nothing when text is not one.
+std::optional<double> ParseSeconds(const std::string& text);
 
 // The explicit list of commands; a new command is one file and one row here.
 const std::vector<TCommand>& Commands();

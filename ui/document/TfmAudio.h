@@ -106,6 +106,8 @@ signals:
     void Activated(TfmAudio* document);
     void SelectionMadeSignal(TfmAudio* document);
     void SelectionClearedSignal(TfmAudio* document);
+    // A key or click moved the cursor (the analyser follows).
+    void CursorMovedSignal(TfmAudio* document);
     void InfoChanged(TfmAudio* document);
     void TimeFormatChangedSignal(TfmAudio* document);
     void ChannelsChangedSignal(TfmAudio* document);
@@ -129,6 +131,7 @@ private:
     void BusyChanged(bool busy) override;
     void SelectionMade() override;
     void SelectionCleared() override;
+    void CursorMoved() override { emit CursorMovedSignal(this); }
     void ViewChanged() override;
     void TimeFormatChanged() override;
     void ShowMessage(const std::string& text) override;

@@ -95,8 +95,7 @@ bool UnderConstruction(const std::string& name) {
     // Everything whose subsystem has not landed in the editor yet, plus the two commands
     // that are under construction by design. Effect commands whose kind is in the effect
     // list run before this is asked.
-    static const std::set<std::string> pending = {
-        "acSelectspecified", "acNoiseRemoval", "acRecord", "acFrequencyAnalyser"};
+    static const std::set<std::string> pending = {"acSelectspecified", "acNoiseRemoval"};
     return pending.count(name) > 0;
 }
 

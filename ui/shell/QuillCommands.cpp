@@ -117,6 +117,10 @@ void TfmQuill::RunCommand(const QString& name) {
         return;
     if (RunEffectCommand(name) || RunGeneratorCommand(name))
         return ApplyAvailability();
+    if (name == "acFrequencyAnalyser")
+        return ShowAnalyser();
+    if (name == "acRecord")
+        return RecordCommand();
     if (UnderConstruction(name.toStdString()) || name == "pmiProperties") {
         Inform(this, kUnderConstruction);
         return;

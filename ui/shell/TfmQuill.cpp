@@ -19,6 +19,7 @@
 #include "ui/shell/RecentFiles.h"
 #include "ui/shell/TfmConfig.h"
 #include "ui/shell/VolumeSlider.h"
+#include "ui/tools/TfmFFT.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -57,6 +58,9 @@ TfmQuill::TfmQuill(QWidget* parent) : QMainWindow(parent) {
     CreateStatusBar();
     log_ = new TfmLog(this);
     trace_ = new TfmTrace(this);
+    fft_ = new TfmFFT(*ini_, this);
+    addDockWidget(Qt::BottomDockWidgetArea, fft_);
+    fft_->hide();
     EventLog().SetEnabled(LoadLogWindowEnabled(*ini_));
     LoadSiteAddress(*ini_);
     recent_ = std::make_unique<TRecentFiles>(*ini_);
@@ -380,6 +384,7 @@ void TfmQuill::TimerTick() {
     ApplyAvailability();
     // Edits, drops and undo change the length without telling the main window.
     ShowDocumentInfo(ActiveDocument());
+    fft_->FollowActiveDocument(ActiveDocument(), !Documents().isEmpty());
     if (Documents().isEmpty())
         for (int panel : {0, 1, 2, 3, 5})
             statusPanels_.value(panel)->clear();
@@ -418,6 +423,8 @@ void TfmQuill::closeEvent(QCloseEvent* event) {
     std::filesystem::remove(Cfg().TempFolder / "TTS.wav", error);
     log_->close();
     trace_->close();
+    if (fft_->isVisible())
+        fft_->close();
     event->accept();
 }
 

@@ -29,6 +29,7 @@ namespace tq::ui {
 
 class TfmAudio;
 class TfmConfig;
+class TfmFFT;
 class TfmLog;
 class TfmTrace;
 class TLevelMeter;
@@ -52,6 +53,7 @@ public:
     TfmConfig* Preferences() const { return preferences_; }
     TfmLog* LogWindow() const { return log_; }
     TfmTrace* TraceWindow() const { return trace_; }
+    TfmFFT* Analyser() const { return fft_; }
     TLevelMeter* Meter() const { return meter_; }
     TVolumeSlider* VolumeSlider() const { return volume_; }
     QLabel* StatusPanel(int index) const { return statusPanels_.value(index); }
@@ -109,6 +111,9 @@ private:
     bool RunGeneratorCommand(const QString& name);
     // The active document, after "New..." when none is open; null when there is still none.
     TfmAudio* DocumentOrNew();
+    // "Frequency Analyser..." and "Record...".
+    void ShowAnalyser();
+    void RecordCommand();
     // "Tile Horizontally" and "Tile Vertically".
     void Tile(TTileDirection direction);
 
@@ -154,6 +159,7 @@ private:
     TfmConfig* preferences_ = nullptr;
     TfmLog* log_ = nullptr;
     TfmTrace* trace_ = nullptr;
+    TfmFFT* fft_ = nullptr;
     TLevelMeter* meter_ = nullptr;
     TVolumeSlider* volume_ = nullptr;
     TPreviewPlayer preview_;
