@@ -3,6 +3,7 @@
 #include "cli/ConvertCommand.h"
 #include "cli/InfoCommand.h"
 #include "cli/VstInfoCommand.h"
+#include "cli/VstScanCommand.h"
 
 namespace tq::cli {
 
@@ -10,9 +11,11 @@ const std::vector<TCommand>& Commands() {
     static const std::vector<TCommand> commands = {
         {"info", "FILE", RunInfo},
         {"convert", "IN OUT [--format NAME]", RunConvert},
-        {"apply", "IN OUT EFFECT [NAME=VALUE ...]... [--start S] [--end S] [--channel left|right] [--format NAME] | --list",
+        {"apply", "IN OUT EFFECT [NAME=VALUE ...]... [--start S] [--end S] [--channel left|right] [--format NAME] | --list"
+                  " | IN OUT --plugin PATH [INDEX=VALUE ...]",
          RunApply},
         {"vst-info", "PLUGIN.so", RunVstInfo},
+        {"vst-scan", "[--plugin-dir DIR]", RunVstScan},
     };
     return commands;
 }
