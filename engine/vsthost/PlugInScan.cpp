@@ -23,6 +23,8 @@ using TClock = std::chrono::steady_clock;
 
 // Libraries handed to one child at a time: keeps its command line short.
 constexpr size_t kLibrariesPerChild = 64;
+// How often a waiting scan looks whether it was cancelled.
+constexpr std::chrono::milliseconds kCancelCheck{100};
 
 struct TChildRun {
     std::string Output;
@@ -59,18 +61,20 @@ bool Stamp(TVstScanRecord& record) {
 
 // Reads what the child says until it ends; a child silent for longer than the timeout
 // is killed.
-void Collect(int pipeIn, pid_t pid, std::chrono::milliseconds timeout, TChildRun& run) {
-    auto deadline = TClock::now() + timeout;
+bool IsCancelled(const TPlugInScanOptions& options) { return options.Cancelled && options.Cancelled->load(); }
+
+void Collect(int pipeIn, pid_t pid, const TPlugInScanOptions& options, TChildRun& run) {
+    auto deadline = TClock::now() + options.Timeout;
     char buffer[4096];
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now());
-        if (left.count() <= 0) {
+        if (left.count() <= 0 || IsCancelled(options)) {
             ::kill(pid, SIGKILL);
-            run.TimedOut = true;
+            run.TimedOut = left.count() <= 0;
             break;
         }
         pollfd waiting{pipeIn, POLLIN, 0};
-        const int ready = ::poll(&waiting, 1, static_cast<int>(left.count()));
+        const int ready = ::poll(&waiting, 1, static_cast<int>(std::min(left, kCancelCheck).count()));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready == 0)
@@ -81,14 +85,14 @@ void Collect(int pipeIn, pid_t pid, std::chrono::milliseconds timeout, TChildRun
         if (got <= 0)
             break;
         run.Output.append(buffer, static_cast<size_t>(got));
-        deadline = TClock::now() + timeout;
+        deadline = TClock::now() + options.Timeout;
     }
     while (::waitpid(pid, &run.Status, 0) < 0 && errno == EINTR) {
     }
 }
 
 TChildRun RunChild(const fs::path& helper, const std::vector<fs::path>& libraries,
-                   std::chrono::milliseconds timeout) {
+                   const TPlugInScanOptions& options) {
     TChildRun run;
     std::vector<std::string> words = {helper.string(), kScanChildArgument};
     for (const fs::path& library : libraries)
@@ -106,7 +110,7 @@ TChildRun RunChild(const fs::path& helper, const std::vector<fs::path>& librarie
     ::close(pipeEnds[1]);
     if (pid > 0) {
         run.Started = true;
-        Collect(pipeEnds[0], pid, timeout, run);
+        Collect(pipeEnds[0], pid, options, run);
     }
     ::close(pipeEnds[0]);
     return run;
@@ -126,12 +130,13 @@ std::string EndText(const TChildRun& run, std::chrono::milliseconds timeout) {
 // Runs children until every library has its record: a child that dies inside a library
 // leaves that one's record unusable, and the next child starts after it.
 std::vector<TVstScanRecord> ScanInChildren(const fs::path& helper, std::vector<fs::path> pending,
-                                           std::chrono::milliseconds timeout) {
+                                           const TPlugInScanOptions& options) {
+    const std::chrono::milliseconds timeout = options.Timeout;
     std::vector<TVstScanRecord> found;
-    while (!pending.empty()) {
+    while (!pending.empty() && !IsCancelled(options)) {
         const std::vector<fs::path> batch(pending.begin(),
                                           pending.begin() + static_cast<ptrdiff_t>(std::min(pending.size(), kLibrariesPerChild)));
-        const TChildRun run = RunChild(helper, batch, timeout);
+        const TChildRun run = RunChild(helper, batch, options);
         std::istringstream output(run.Output);
         std::vector<TVstScanRecord> records = ReadScanRecords(output);
         if (records.empty()) {
@@ -209,7 +214,7 @@ std::vector<TVstScanRecord> ScanPlugIns(const std::vector<fs::path>& libraries, 
     }
     const fs::path helper = options.Helper.empty() ? RunningProgram() : options.Helper;
     std::map<fs::path, TVstScanRecord> scanned;
-    for (TVstScanRecord& record : ScanInChildren(helper, pending, options.Timeout))
+    for (TVstScanRecord& record : ScanInChildren(helper, pending, options))
         scanned[record.Path] = std::move(record);
     for (TVstScanRecord& record : records) {
         const auto fresh = scanned.find(record.Path);
@@ -222,7 +227,8 @@ std::vector<TVstScanRecord> ScanPlugIns(const std::vector<fs::path>& libraries, 
         record.ModifiedNs = modified;
         AddLine("VST plug-in " + record.Path.string() + (record.Usable ? " found" : " skipped: " + record.Error));
     }
-    WriteCache(options.CacheFile, records);
+    if (!IsCancelled(options))
+        WriteCache(options.CacheFile, records);
     return records;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/shell/Folders.h"
 #include "engine/vsthost/VstScan.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <vector>
@@ -18,6 +19,9 @@ struct TPlugInScanOptions {
     std::chrono::milliseconds Timeout{10000};
     // Records kept from earlier scans, by path, size and modification time; empty: none.
     std::filesystem::path CacheFile;
+    // Set from another thread to end the scan soon: the running child is killed, what
+    // was not scanned comes back unusable and the cache is left as it was.
+    const std::atomic<bool>* Cancelled = nullptr;
 };
 
 // Scans the libraries, each in a child process so that one that crashes, aborts or hangs

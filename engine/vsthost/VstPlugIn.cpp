@@ -186,6 +186,16 @@ vst2::TRect TVstPlugIn::EditGetRect() {
     return rect ? *rect : vst2::TRect{0, 0, 0, 0};
 }
 
+void TVstPlugIn::SetGUIStyle(TGUIStyle style) {
+    if (EditVisible)
+        throw TError(TErrorKind::Unsupported, vsttexts::kCloseEditorFirst);
+    guiStyle_ = style;
+}
+
+bool TVstPlugIn::UsesOwnEditor() const {
+    return guiStyle_ == gsDefault && effect_ && (effect_->Flags & vst2::kFlagHasEditor) != 0;
+}
+
 void TVstPlugIn::EditIdle() { Dispatch(vst2::kEffEditIdle); }
 void TVstPlugIn::Idle() { Dispatch(vst2::kEffIdle); }
 void TVstPlugIn::SetSampleRate(float rate) { Dispatch(vst2::kEffSetSampleRate, 0, 0, nullptr, rate); }

@@ -19,6 +19,7 @@
 #include "ui/shell/RecentFiles.h"
 #include "ui/shell/TfmConfig.h"
 #include "ui/shell/VolumeSlider.h"
+#include "ui/vsthost/VstPlugInMenu.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -104,6 +105,7 @@ TfmQuill::TfmQuill(QWidget* parent) : QMainWindow(parent) {
     preferences_ = new TfmConfig(*ini_, context, this);
     clipboard_ = std::make_unique<TCopy2cb>(Cfg().TempFolder);
     dsp_ = std::make_unique<Tdsp>();
+    StartVstScan();
     Tracer().SetSwitches(Cfg().LogEvents, Cfg().StrictLogging);
     ApplyToolbarVisibility();
     for (const auto& toolbar : Toolbars()) {
