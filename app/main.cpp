@@ -1,4 +1,5 @@
 #include "engine/shell/Folders.h"
+#include "engine/vsthost/ScanChild.h"
 #include "ui/shell/ProgramIcon.h"
 #include "ui/shell/SingleInstance.h"
 #include "ui/shell/TfmQuill.h"
@@ -21,6 +22,9 @@ QStringList AbsoluteFiles(const QStringList& arguments) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The plug-in scan's child: no window, no single-instance hand-over.
+    if (tq::IsScanChildCall(argc, argv))
+        return tq::RunScanChild(argc, argv);
     // Past a file-size limit a write then fails with its error, which the editor reports,
     // instead of the signal killing it with the documents open.
     std::signal(SIGXFSZ, SIG_IGN);

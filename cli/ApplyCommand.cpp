@@ -3,6 +3,7 @@
 #include "cli/CodecJob.h"
 #include "cli/Commands.h"
 #include "cli/EffectCalls.h"
+#include "cli/PlugInCall.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +15,14 @@ namespace {
 constexpr const char* kUsage =
     "usage: tonequill-cli apply IN OUT EFFECT [NAME=VALUE ...] [EFFECT [NAME=VALUE ...]]... "
     "[--start SECONDS] [--end SECONDS] [--channel left|right] [--format NAME]\n"
-    "       tonequill-cli apply --list";
+    "       tonequill-cli apply --list\n"
+    "       tonequill-cli apply IN OUT --plugin PATH [INDEX=VALUE ...] [--start SECONDS] [--end SECONDS] "
+    "[--channel left|right] [--format NAME]";
 
 struct TApplyRequest {
     std::vector<std::string> Files;
     std::vector<TEffectCall> Effects;
+    std::optional<TPlugInCall> PlugIn;
     std::optional<double> Start;
     std::optional<double> End;
     std::optional<uint8_t> Channel;
@@ -43,6 +47,10 @@ bool TakeOption(TApplyRequest& request, const std::vector<std::string>& args, si
     if (option == "--format")
         return TakeFormatOption(args, i, request.Format);
     const std::string value = i + 1 < args.size() ? args[++i] : "";
+    if (option == "--plugin") {
+        request.PlugIn = TPlugInCall{value, {}};
+        return true;
+    }
     if (option == "--start" || option == "--end") {
         const auto seconds = ParseSeconds(value);
         if (!seconds) {
@@ -71,7 +79,14 @@ bool TakeWord(TApplyRequest& request, const std::string& word) {
         request.Files.push_back(word);
         return true;
     }
-    if (word.find('=') == std::string::npos)
+    const bool assignment = word.find('=') != std::string::npos;
+    if (request.PlugIn) {
+        if (assignment)
+            return TakePlugInValue(*request.PlugIn, word);
+        PrintError("--plugin runs a plug-in alone; \"" + word + "\" cannot follow it");
+        return false;
+    }
+    if (!assignment)
         return TakeEffect(request.Effects, word);
     if (request.Effects.empty()) {
         PrintError("\"" + word + "\" comes before any effect");
@@ -88,7 +103,11 @@ std::optional<TApplyRequest> ParseRequest(const std::vector<std::string>& args) 
         if (!taken)
             return std::nullopt;
     }
-    if (!request.List && request.Effects.empty()) {
+    if (request.PlugIn && !request.Effects.empty()) {
+        PrintError("--plugin runs a plug-in alone, without effects");
+        return std::nullopt;
+    }
+    if (!request.List && request.Effects.empty() && !request.PlugIn) {
         PrintError(kUsage);
         return std::nullopt;
     }
@@ -151,7 +170,9 @@ int RunApply(const std::vector<std::string>& args) {
     document.AttachData(data);
     if (!SelectRange(document, *request, request->Files[0]))
         return kExitFailed;
-    if (const int code = ApplyEffects(document, request->Effects, job.Progress()); code != kExitOk)
+    const int code = request->PlugIn ? ApplyPlugIn(document, *request->PlugIn, job.Progress())
+                                     : ApplyEffects(document, request->Effects, job.Progress());
+    if (code != kExitOk)
         return code;
     TtqAudiodata result = document.GetData();
     return job.Save(*codec, result, request->Format, request->Files[1]);

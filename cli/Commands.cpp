@@ -6,6 +6,7 @@
 #include "cli/TagsCommand.h"
 #include "cli/SpectrumCommand.h"
 #include "cli/VstInfoCommand.h"
+#include "cli/VstScanCommand.h"
 
 namespace tq::cli {
 
@@ -13,13 +14,15 @@ const std::vector<TCommand>& Commands() {
     static const std::vector<TCommand> commands = {
         {"info", "FILE", RunInfo},
         {"convert", "IN OUT [--format NAME]", RunConvert},
-        {"apply", "IN OUT EFFECT [NAME=VALUE ...]... [--start S] [--end S] [--channel left|right] [--format NAME] | --list",
+        {"apply", "IN OUT EFFECT [NAME=VALUE ...]... [--start S] [--end S] [--channel left|right] [--format NAME] | --list"
+                  " | IN OUT --plugin PATH [INDEX=VALUE ...]",
          RunApply},
         {"vst-info", "PLUGIN.so", RunVstInfo},
         {"tags", "FILE [FIELD=VALUE ...]", RunTags},
         {"generate", "OUT tone|noise|dtmf|speech [NAME=VALUE ...] [--rate HZ] [--channels 1|2] [--duration S] [--format NAME]",
          RunGenerate},
         {"spectrum", "IN [--at SECONDS | --start SECONDS --end SECONDS]", RunSpectrum},
+        {"vst-scan", "[--plugin-dir DIR]", RunVstScan},
     };
     return commands;
 }

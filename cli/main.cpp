@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "engine/vsthost/ScanChild.h"
 
 #include <csignal>
 #include <cstdio>
@@ -16,6 +17,8 @@ void PrintUsage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (tq::IsScanChildCall(argc, argv))
+        return tq::RunScanChild(argc, argv);
     // Past a file-size limit a write then fails with its error, which is reported and
     // cleaned up after, instead of the signal killing the tool mid-write.
     std::signal(SIGXFSZ, SIG_IGN);

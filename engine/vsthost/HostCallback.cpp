@@ -1,4 +1,4 @@
-#include "engine/diagnostics/Capture.h"
+#include "engine/diagnostics/EventLog.h"
 #include "engine/shell/Errors.h"
 #include "engine/vsthost/VstHost.h"
 #include "engine/vsthost/VstTexts.h"
@@ -35,9 +35,32 @@ void Call(const std::function<void(TArgs...)>& handler, TArgs... args) {
         handler(args...);
 }
 
+bool TouchesWindows(int32_t opcode) {
+    return opcode == vst2::kHostSizeWindow || opcode == vst2::kHostIdle || opcode == vst2::kHostOpenWindow ||
+           opcode == vst2::kHostOpenFileSelector || opcode == vst2::kHostCloseFileSelector;
+}
+
 } // namespace
 
+// Size window and idle are carried out later on the UI thread, for the plug-in that is
+// then found under the same record; requests that must answer with a window are refused.
+TIntPtr TVstHost::AnswerOffUiThread(TVstPlugIn* item, int32_t opcode, int32_t index, TIntPtr value) {
+    const bool deferrable = item && (opcode == vst2::kHostSizeWindow || opcode == vst2::kHostIdle);
+    if (!deferrable || !PostToUiThread) {
+        AddLine("VST request " + std::to_string(opcode) + " from outside the UI thread refused");
+        return 0;
+    }
+    const vst2::TEffect* effect = item->Effect();
+    PostToUiThread([this, effect, opcode, index, value] {
+        if (TVstPlugIn* later = Find(effect))
+            Answer(later, opcode, index, value, nullptr, 0.0f);
+    });
+    return opcode == vst2::kHostSizeWindow ? 1 : 0;
+}
+
 TIntPtr TVstHost::Answer(TVstPlugIn* item, int32_t opcode, int32_t index, TIntPtr value, void* ptr, float opt) {
+    if (TouchesWindows(opcode) && !OnUiThread())
+        return AnswerOffUiThread(item, opcode, index, value);
     switch (opcode) {
     case vst2::kHostAutomate:
     case vst2::kHostCurrentId:
@@ -236,12 +259,13 @@ TIntPtr TVstHost::AnswerCanDo(const void* text) const {
     return 0;
 }
 
+// Only logged: the plug-in may ask from the audio thread, where nothing may be shown.
 void TVstHost::ReportUnknown(int32_t opcode, int32_t index, TIntPtr value, float opt) {
     char option[32];
     std::snprintf(option, sizeof option, "%g", opt);
     const std::string text = FormatMessage(
         vsttexts::kCheck, {std::to_string(opcode), std::to_string(index), std::to_string(value), option});
-    ReportCaptured(std::make_exception_ptr(TError(TErrorKind::Unsupported, text)));
+    AddLine(text);
 }
 
 } // namespace tq

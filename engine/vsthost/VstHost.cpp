@@ -32,7 +32,7 @@ vst2::TIntPtr HostCallback(vst2::TEffect* effect, int32_t opcode, int32_t index,
 
 const char* HostCanDoText(THostCanDo canDo) { return kCanDoTexts[canDo]; }
 
-TVstHost::TVstHost() : PlugInDir(DefaultPlugInDir()) {
+TVstHost::TVstHost() : PlugInDir(DefaultPlugInDir()), uiThread_(std::this_thread::get_id()) {
     for (size_t bit = hcdSendVstEvents; bit <= hcdSupplyIdle; ++bit)
         CanDos.set(bit);
     CanDos.set(hcdStartStopProcess);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tq {
@@ -77,6 +78,12 @@ public:
     // Requests that need a window of the host; unanswered (0) while the editor sets none.
     std::function<vst2::TIntPtr(void* windowRecord)> OnOpenWindow;
     std::function<vst2::TIntPtr(bool open, void* selectorRecord)> OnFileSelector;
+    // Hands work to the thread that created the host (the UI thread) to run later. A
+    // request that touches windows (size window, idle, file selector, open window) made
+    // on another thread, the audio thread among them, is passed on through it or, when it
+    // needs an answer at once, refused with 0: the callback never blocks or shows anything
+    // there.
+    std::function<void(std::function<void()> work)> PostToUiThread;
 
     float SampleRate() const { return sampleRate_; }
     void SetSampleRate(float rate);
@@ -99,7 +106,10 @@ private:
     vst2::TIntPtr AnswerIdle(TVstPlugIn& item);
     vst2::TIntPtr AnswerSizeWindow(TVstPlugIn& item, int32_t width, int32_t height);
     void ReportUnknown(int32_t opcode, int32_t index, vst2::TIntPtr value, float opt);
+    bool OnUiThread() const { return std::this_thread::get_id() == uiThread_; }
+    vst2::TIntPtr AnswerOffUiThread(TVstPlugIn* item, int32_t opcode, int32_t index, vst2::TIntPtr value);
 
+    std::thread::id uiThread_;
     float sampleRate_ = 44100.0f;
     int32_t blockSize_ = 1024;
     float tempo_ = 120.0f;

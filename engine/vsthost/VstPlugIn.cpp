@@ -15,8 +15,16 @@ namespace {
 
 using vst2::TIntPtr;
 
-constexpr size_t kTextBuffer = 256;
-constexpr size_t kMaxTextRead = kTextBuffer - 1;
+// Texts are at most 255 bytes, but plug-ins in the wild write far past the interface's
+// buffer sizes: every text request gets a zeroed buffer with ample room.
+constexpr size_t kMaxTextRead = 255;
+constexpr size_t kTextRoom = 16384;
+
+std::vector<char> TextBuffer() { return std::vector<char>(kTextRoom, '\0'); }
+
+std::string CutText(const std::vector<char>& buffer) {
+    return std::string(buffer.data(), strnlen(buffer.data(), kMaxTextRead));
+}
 
 std::string FourCharacters(int32_t id) {
     std::string text;
@@ -115,10 +123,10 @@ void TVstPlugIn::TakeRecordValues() {
 void TVstPlugIn::CollectShellPlugIns() {
     std::set<std::string> seen;
     for (int count = 0; count < kMaxShellPlugIns; ++count) {
-        char name[kTextBuffer] = {};
-        if (Dispatch(vst2::kEffShellGetNextPlugin, 0, 0, name) == 0)
+        std::vector<char> name = TextBuffer();
+        if (Dispatch(vst2::kEffShellGetNextPlugin, 0, 0, name.data()) == 0)
             break;
-        std::string text(name, strnlen(name, kMaxTextRead));
+        std::string text = CutText(name);
         if (!seen.insert(text).second)
             break;
         ShellPlugIns.push_back(std::move(text));
@@ -149,9 +157,9 @@ TIntPtr TVstPlugIn::Dispatch(int32_t opcode, int32_t index, TIntPtr value, void*
 }
 
 std::string TVstPlugIn::DispatchText(int32_t opcode, int32_t index) {
-    char buffer[kTextBuffer] = {};
-    Dispatch(opcode, index, 0, buffer);
-    return std::string(buffer, strnlen(buffer, kMaxTextRead));
+    std::vector<char> buffer = TextBuffer();
+    Dispatch(opcode, index, 0, buffer.data());
+    return CutText(buffer);
 }
 
 bool TVstPlugIn::OpenEditor(void* parentWindow) {
@@ -176,6 +184,16 @@ vst2::TRect TVstPlugIn::EditGetRect() {
     if (Active)
         Dispatch(vst2::kEffEditGetRect, 0, 0, &rect);
     return rect ? *rect : vst2::TRect{0, 0, 0, 0};
+}
+
+void TVstPlugIn::SetGUIStyle(TGUIStyle style) {
+    if (EditVisible)
+        throw TError(TErrorKind::Unsupported, vsttexts::kCloseEditorFirst);
+    guiStyle_ = style;
+}
+
+bool TVstPlugIn::UsesOwnEditor() const {
+    return guiStyle_ == gsDefault && effect_ && (effect_->Flags & vst2::kFlagHasEditor) != 0;
 }
 
 void TVstPlugIn::EditIdle() { Dispatch(vst2::kEffEditIdle); }
@@ -204,9 +222,9 @@ void TVstPlugIn::SetProgramNr(int32_t program) { Dispatch(vst2::kEffSetProgram, 
 std::string TVstPlugIn::ProgramName() { return DispatchText(vst2::kEffGetProgramName); }
 
 void TVstPlugIn::SetProgramName(const std::string& name) {
-    char buffer[kTextBuffer] = {};
-    std::memcpy(buffer, name.data(), std::min(name.size(), kMaxTextRead));
-    Dispatch(vst2::kEffSetProgramName, 0, 0, buffer);
+    std::vector<char> buffer = TextBuffer();
+    std::memcpy(buffer.data(), name.data(), std::min(name.size(), kMaxTextRead));
+    Dispatch(vst2::kEffSetProgramName, 0, 0, buffer.data());
 }
 
 void TVstPlugIn::SetParameter(int32_t index, float value) {

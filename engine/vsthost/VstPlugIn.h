@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/vsthost/ChannelMap.h"
+#include "engine/vsthost/GenericEditor.h"
 #include "engine/vsthost/VstLibrary.h"
 #include "vst2/Vst2.h"
 
@@ -92,6 +93,12 @@ public:
     // size-window request. Empty while no such parent is recorded.
     std::function<void(int32_t width, int32_t height)> ResizeEditorParent;
 
+    TGUIStyle GUIStyle() const { return guiStyle_; }
+    // Raises TError "Close Editor first!" while an editor is shown.
+    void SetGUIStyle(TGUIStyle style);
+    // The plug-in's own editor is shown for the default style when it has one.
+    bool UsesOwnEditor() const;
+
     // Returns false when the library or its effect cannot be had; LastError() says why.
     bool LoadFromFile(const std::filesystem::path& path);
     // Raises TError with the host's text; a record that fails the check is unloaded.
@@ -152,6 +159,7 @@ private:
                   int32_t frames);
 
     TVstHost& host_;
+    TGUIStyle guiStyle_ = gsDefault;
     TVstLibrary library_;
     vst2::TEffect* effect_ = nullptr;
     std::string lastError_;

@@ -67,7 +67,7 @@ void TfmQuill::WireCommands() {
         {"mmiHelp", [] { OpenSitePage(QString(kLanguagePath) + "/help/contents.html"); }},
         {"mmiWebsite", [] { OpenSitePage(""); }},
         {"mmiReport", [] { OpenSitePage(QString(kLanguagePath) + "/Contactus.php"); }},
-        {"mmiDownloadPlugins", [this] { Inform(this, kUnderConstruction); }},
+        {"mmiDownloadPlugins", [] { OpenSitePage(QString(kLanguagePath) + "/PlugIns.htm"); }},
         {"mmiAbout",
          [this] {
              TfmAbout about(this);

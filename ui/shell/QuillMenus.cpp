@@ -5,6 +5,10 @@
 #include "ui/shell/CommandTable.h"
 #include "ui/shell/LevelMeter.h"
 #include "ui/shell/VolumeSlider.h"
+#include "ui/vsthost/VstPlugInMenu.h"
+
+#include "engine/shell/Settings.h"
+#include "engine/vsthost/PlugInScan.h"
 
 #include <QActionGroup>
 #include <QLabel>
@@ -32,6 +36,17 @@ void TfmQuill::CreateActions() {
     // Play and Stop share Space; the document's key handler decides which one it means.
     actions_.value("acStop")->setShortcut({});
     actions_.value("acStop")->setText("Stop\tSpace");
+}
+
+// The scan's children run in the editor's helper mode; a program without it beside
+// (a test) finds no plug-ins.
+void TfmQuill::StartVstScan() {
+    vstMenu_ = std::make_unique<TVstPlugInMenu>(*menus_.value("VST plugins"), *actions_.value("mmiDownloadPlugins"),
+                                                *ini_, *dsp_, &preview_, [this] { return ActiveDocument(); }, this);
+    TPlugInScanOptions options;
+    options.Helper = folders_.ProgramFolder / "tonequill";
+    options.CacheFile = PlugInScanCache(folders_);
+    vstMenu_->StartScan(Cfg().PluginFolder, options);
 }
 
 void TfmQuill::CreateMenus() {

@@ -20,6 +20,7 @@
 #include "ui/shell/TfmConfig.h"
 #include "ui/shell/VolumeSlider.h"
 #include "ui/tools/TfmFFT.h"
+#include "ui/vsthost/VstPlugInMenu.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -108,6 +109,7 @@ TfmQuill::TfmQuill(QWidget* parent) : QMainWindow(parent) {
     preferences_ = new TfmConfig(*ini_, context, this);
     clipboard_ = std::make_unique<TCopy2cb>(Cfg().TempFolder);
     dsp_ = std::make_unique<Tdsp>();
+    StartVstScan();
     Tracer().SetSwitches(Cfg().LogEvents, Cfg().StrictLogging);
     ApplyToolbarVisibility();
     for (const auto& toolbar : Toolbars()) {

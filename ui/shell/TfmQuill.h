@@ -35,6 +35,7 @@ class TfmTrace;
 class TLevelMeter;
 class TVolumeSlider;
 class TRecentFiles;
+class TVstPlugInMenu;
 
 // The main window: menus, command list, seven toolbars, status bar, Window menu, level
 // meter and volume slider around the document windows. Commands act on the active
@@ -63,6 +64,8 @@ public:
     Tdsp& Dsp() { return *dsp_; }
     // The one effect preview output; the volume slider sets its volume.
     TPreviewPlayer& PreviewPlayer() { return preview_; }
+    // The "VST plugins" menu and the program's plug-in host.
+    TVstPlugInMenu& VstPlugIns() { return *vstMenu_; }
 
     // File commands.
     TfmAudio* NewDocument(int sampleRate, int channels);
@@ -103,6 +106,8 @@ private:
     void RestorePlacement();
     void SavePlacement();
     void ApplyToolbarVisibility();
+    // The "VST plugins" entries come from a scan of the plug-in folders in the background.
+    void StartVstScan();
     void WireCommands();
     void RunCommand(const QString& name);
     // Runs the effect the command stands for; false when it is no effect command.
@@ -172,6 +177,8 @@ private:
     TfmAudio* lastActive_ = nullptr;
     int busy_ = 0;
     bool keyConsumed_ = false;
+    // Last: it stops its scan and closes its plug-ins before the rest goes.
+    std::unique_ptr<TVstPlugInMenu> vstMenu_;
 };
 
 } // namespace tq::ui

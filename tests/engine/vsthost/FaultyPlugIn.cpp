@@ -3,8 +3,12 @@
 #include "FaultyPlugIn.h"
 #include "vst2/Vst2.h"
 
+#include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
+#include <vector>
 #include <stdexcept>
 #include <string>
 
@@ -19,12 +23,51 @@ TEffect record{};
 vst2::THostCallback hostCallback = nullptr;
 TCreationAnswers answers{};
 int shellCount = 0;
+TRequestLog requestLog{};
+int32_t program = 0;
+std::vector<float> delayLine[2];
 
-TIntPtr Dispatcher(TEffect*, int32_t opcode, int32_t index, TIntPtr, void* ptr, float) {
+void Note(int32_t opcode, TIntPtr value, float option) {
+    if (requestLog.Count < kMaxRequests)
+        requestLog.Requests[requestLog.Count++] = {opcode, value, option};
+}
+
+// What the scan's own faults do on open.
+void MisbehaveOnOpen() {
+    if (FAULT_KIND == kCrashOnOpen)
+        std::raise(SIGSEGV);
+    if (FAULT_KIND == kAbortOnOpen)
+        std::abort();
+    if (FAULT_KIND == kHangOnOpen)
+        for (;;)
+            ::pause();
+}
+
+bool IsTextRequest(int32_t opcode) {
+    return opcode == vst2::kEffGetParamName || opcode == vst2::kEffGetParamLabel ||
+           opcode == vst2::kEffGetParamDisplay || opcode == vst2::kEffGetEffectName ||
+           opcode == vst2::kEffGetVendorString || opcode == vst2::kEffGetProductString ||
+           opcode == vst2::kEffGetProgramName;
+}
+
+TIntPtr Dispatcher(TEffect*, int32_t opcode, int32_t index, TIntPtr value, void* ptr, float opt) {
     if (FAULT_KIND == kNoMagic)
         std::abort(); // nothing may call a record without its magic
     if (FAULT_KIND == kThrowing && opcode != vst2::kEffClose)
         throw std::runtime_error("plug-in failure");
+    if (FAULT_KIND == kRecording)
+        Note(opcode, value, opt);
+    if (opcode == vst2::kEffOpen)
+        MisbehaveOnOpen();
+    if (FAULT_KIND == kLongTexts && IsTextRequest(opcode)) {
+        std::memset(ptr, 'L', kLongTextBytes - 1);
+        static_cast<char*>(ptr)[kLongTextBytes - 1] = '\0';
+        return 1;
+    }
+    if (FAULT_KIND == kRecording && opcode == vst2::kEffSetProgram)
+        program = static_cast<int32_t>(value);
+    if (FAULT_KIND == kRecording && opcode == vst2::kEffGetProgram)
+        return program;
     if (opcode == vst2::kEffShellGetNextPlugin) {
         const std::string name = FAULT_KIND == kShellEndless ? "Sub" + std::to_string(shellCount++) : "Same";
         std::strcpy(static_cast<char*>(ptr), name.c_str());
@@ -65,9 +108,41 @@ void Process(TEffect*, float** inputs, float** outputs, int32_t frames) {
     ProcessWide(inputs, outputs, frames, true);
 }
 
+// Output c is input c kFixtureDelay frames earlier.
+void ProcessDelayed(float** inputs, float** outputs, int32_t frames) {
+    for (int c = 0; c < 2; ++c)
+        for (int32_t n = 0; n < frames; ++n) {
+            delayLine[c].push_back(inputs[c][n]);
+            outputs[c][n] = delayLine[c].front();
+            delayLine[c].erase(delayLine[c].begin());
+        }
+}
+
+void ProcessNonFinite(float** inputs, float** outputs, int32_t frames) {
+    const float odd[] = {NAN, INFINITY, -INFINITY};
+    for (int c = 0; c < 2; ++c)
+        for (int32_t n = 0; n < frames; ++n)
+            outputs[c][n] = n % 2 == 0 ? inputs[c][n] : odd[(n / 2) % 3];
+}
+
 void ProcessReplacing(TEffect*, float** inputs, float** outputs, int32_t frames) {
     if (FAULT_KIND == kThrowing)
         throw std::runtime_error("process failure");
+    if (FAULT_KIND == kDelayed)
+        return ProcessDelayed(inputs, outputs, frames);
+    if (FAULT_KIND == kNonFinite)
+        return ProcessNonFinite(inputs, outputs, frames);
+    if (FAULT_KIND == kMonoOut) {
+        for (int32_t n = 0; n < frames; ++n)
+            outputs[0][n] = inputs[0][n] * 0.5f;
+        return;
+    }
+    if (FAULT_KIND == kRecording) {
+        for (int c = 0; c < 2; ++c)
+            for (int32_t n = 0; n < frames; ++n)
+                outputs[c][n] = inputs[c][n] * (program == 1 ? 0.5f : 1.0f);
+        return;
+    }
     ProcessWide(inputs, outputs, frames, false);
 }
 
@@ -100,6 +175,10 @@ void AskHostWhileCreating() {
 [[maybe_unused]] TEffect* Create(vst2::THostCallback host) {
     hostCallback = host;
     shellCount = 0;
+    requestLog.Count = 0;
+    program = 0;
+    for (auto& line : delayLine)
+        line.assign(kFixtureDelay, 0.0f);
     record = TEffect{};
     record.Magic = FAULT_KIND == kNoMagic ? vst2::FourChars('N', 'o', 'p', 'e') : vst2::kEffectMagic;
     record.Dispatcher = Dispatcher;
@@ -108,7 +187,9 @@ void AskHostWhileCreating() {
     record.GetParameter = GetParameter;
     record.NumParams = 2;
     record.NumInputs = FAULT_KIND == kWideIo ? kWideChannels : 2;
-    record.NumOutputs = FAULT_KIND == kWideIo ? kWideChannels : 2;
+    record.NumOutputs = FAULT_KIND == kWideIo ? kWideChannels : FAULT_KIND == kMonoOut ? 1 : 2;
+    record.NumPrograms = FAULT_KIND == kRecording ? 2 : 0;
+    record.InitialDelay = FAULT_KIND == kDelayed ? kFixtureDelay : 0;
     record.Flags = FAULT_KIND == kAccumulateOnly ? 0 : vst2::kFlagCanReplacing;
     record.ProcessReplacing = FAULT_KIND == kAccumulateOnly ? nullptr : ProcessReplacing;
     record.UniqueId = (FAULT_KIND == kShellRepeating || FAULT_KIND == kShellEndless) ? 0 : 42;
@@ -128,3 +209,5 @@ extern "C" __attribute__((visibility("default"))) TEffect* VSTPluginMain(vst2::T
 extern "C" __attribute__((visibility("default"))) const TCreationAnswers* CreationAnswers() { return &answers; }
 
 extern "C" __attribute__((visibility("default"))) int ShellCount() { return shellCount; }
+
+extern "C" __attribute__((visibility("default"))) const TRequestLog* RequestLog() { return &requestLog; }

@@ -12,6 +12,29 @@ enum TFaultKind {
     kQuirky,            // asks the host while being created, hands back null and unterminated texts
     kShellRepeating,    // a shell that names the same sub-plug-in forever
     kShellEndless,      // a shell that never stops naming new ones
+    kCrashOnOpen,       // dies of SIGSEGV when opened
+    kHangOnOpen,        // never returns from open
+    kAbortOnOpen,       // aborts when opened
+    kLongTexts,         // writes 4000-byte names into every text request
+    kDelayed,           // reports an initial delay of kFixtureDelay frames and delays by that much
+    kMonoOut,           // two inputs, one output: the left input halved
+    kNonFinite,         // outputs NaN and infinities in turns with its input
+    kRecording,         // notes every request; programs 0 and 1 scale by 1 and 0.5
+};
+
+inline constexpr int kFixtureDelay = 300;
+inline constexpr int kLongTextBytes = 4000;
+
+// A request the recording plug-in received.
+struct TRequest {
+    int32_t Opcode;
+    intptr_t Value;
+    float Option;
+};
+inline constexpr int kMaxRequests = 4096;
+struct TRequestLog {
+    int Count;
+    TRequest Requests[kMaxRequests];
 };
 
 // What the quirky plug-in's entry was answered, read by the tests through dlsym.

@@ -144,6 +144,21 @@ TEST_F(FaultyPlugInTest, QuirkyPlugIn) {
     EXPECT_EQ(TVstHost::Callback()(item_.Effect(), vst2::kHostSizeWindow, 100, 100, nullptr, 0), 0);
 }
 
+// Text requests reach the plug-in with room far beyond the interface's sizes, and what
+// comes back is cut to 255 bytes.
+TEST_F(FaultyPlugInTest, TextsWrittenFarPastTheirLimitAreCut) {
+    item_.DLLFileName = Faulty("LongTexts");
+    item_.Open();
+    const std::string cut(255, 'L');
+    EXPECT_EQ(item_.GetParamName(0), cut);
+    EXPECT_EQ(item_.GetParamLabel(1), cut);
+    EXPECT_EQ(item_.GetParamDisplay(0), cut);
+    EXPECT_EQ(item_.GetEffectName(), cut);
+    EXPECT_EQ(item_.GetVendorString(), cut);
+    EXPECT_EQ(item_.GetProductString(), cut);
+    EXPECT_EQ(item_.ProgramName(), cut);
+}
+
 TEST_F(FaultyPlugInTest, ShellLoopsEnd) {
     item_.DLLFileName = Faulty("ShellRepeating");
     item_.Open();

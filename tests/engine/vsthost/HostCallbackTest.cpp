@@ -1,10 +1,14 @@
 #include "engine/diagnostics/Capture.h"
+#include "engine/diagnostics/EventLog.h"
 #include "engine/vsthost/VstHost.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace tq {
 namespace {
@@ -95,21 +99,49 @@ TEST(HostCallbackTest, ItemRequestsWithoutAnItemAnswerZero) {
         EXPECT_EQ(Ask(opcode, 1, 1), 0) << opcode;
 }
 
-TEST(HostCallbackTest, UnknownRequestsAreReportedAndAnswerZero) {
+TEST(HostCallbackTest, UnknownRequestsAnswerZeroWithALogLineAndNoErrorReport) {
     TVstHost host;
-    std::string reported;
-    SetCaptureNotifier([&](std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            reported = e.what();
-        }
-    });
+    bool captured = false;
+    SetCaptureNotifier([&](std::exception_ptr) { captured = true; });
+    EventLog().SetEnabled(true);
+    EventLog().Clear();
     EXPECT_EQ(Ask(5, 1, 2, nullptr, 0.5f), 0);
-    EXPECT_EQ(reported, "Check: 5 - 1 - 2 - 0.5");
     EXPECT_EQ(Ask(4711), 0);
-    EXPECT_EQ(reported, "Check: 4711 - 0 - 0 - 0");
+    EXPECT_EQ(EventLog().Lines(), (std::vector<std::string>{"Check: 5 - 1 - 2 - 0.5", "Check: 4711 - 0 - 0 - 0"}));
+    EXPECT_FALSE(captured);
+    EventLog().SetEnabled(false);
     SetCaptureNotifier(nullptr);
+}
+
+// A plug-in asking from another thread (its own, or the audio thread during a preview):
+// the resize is done later on the UI thread, the file selector refused at once.
+TEST(HostCallbackTest, WindowRequestsFromAnotherThreadRunOnTheUiThread) {
+    TVstHost host;
+    TVstPlugIn& item = host.AddPlugIn();
+    item.DLLFileName = FATHOMIX_LIBRARY;
+    item.Open();
+    std::vector<std::function<void()>> posted;
+    host.PostToUiThread = [&](std::function<void()> work) { posted.push_back(std::move(work)); };
+    std::vector<std::thread::id> resizedOn;
+    item.ResizeEditorParent = [&](int32_t, int32_t) { resizedOn.push_back(std::this_thread::get_id()); };
+    int selectors = 0;
+    host.OnFileSelector = [&](bool, void*) { return ++selectors, TIntPtr{1}; };
+
+    TIntPtr sizeAnswer = 0;
+    TIntPtr selectorAnswer = 1;
+    std::thread plugInThread([&] {
+        vst2::TEffect* effect = item.Effect();
+        sizeAnswer = TVstHost::Callback()(effect, vst2::kHostSizeWindow, 300, 200, nullptr, 0);
+        selectorAnswer = TVstHost::Callback()(effect, vst2::kHostOpenFileSelector, 0, 0, nullptr, 0);
+    });
+    plugInThread.join();
+    EXPECT_EQ(sizeAnswer, 1);
+    EXPECT_EQ(selectorAnswer, 0);
+    EXPECT_EQ(selectors, 0);
+    EXPECT_TRUE(resizedOn.empty());
+    ASSERT_EQ(posted.size(), 1u);
+    posted.front()();
+    EXPECT_EQ(resizedOn, std::vector<std::thread::id>{std::this_thread::get_id()});
 }
 
 TEST(HostCallbackTest, NoHostAnswersNothing) { EXPECT_EQ(Ask(vst2::kHostVersion), 0); }
