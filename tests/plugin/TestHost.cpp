@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -37,6 +39,12 @@ TXvfb::TXvfb() {
     pid_ = fork();
     if (pid_ == 0) {
         close(pipeFds[0]);
+        // The server ends with the test process, even one that crashed, and keeps quiet:
+        // an orphan holding the test's output open would stall the test runner.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
         const std::string fd = std::to_string(pipeFds[1]);
         // No reset: between two tests no client is connected, and a resetting server
         // refuses the next test's connections.
