@@ -8,8 +8,8 @@ namespace fathomix {
 namespace {
 
 // Six columns, one knob above one LED button in each.
-constexpr double kFirstColumn = 58;
-constexpr double kColumnStep = 89;
+constexpr double kFirstColumn = 64;
+constexpr double kColumnStep = 87;
 constexpr double kKnobRow = 118;
 constexpr double kKnobGrip = kKnobRadius + 8;
 constexpr double kButtonTop = 218;
