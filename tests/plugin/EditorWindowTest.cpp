@@ -185,6 +185,11 @@ TEST_F(TEditorWindowTest, ReopensAfterTheHostDestroysTheParentFirst) {
     host_->Dispatch(vst2::kEffEditClose);
     EXPECT_EQ(host_->ChildCount(parent_), 0u);
     EXPECT_EQ(host_->Dispatch(vst2::kEffEditOpen, 0, 0, nullptr), 0);
+    // A parent that no longer exists gets no editor, and the process goes on.
+    const TWindowId gone = host_->NewParent();
+    host_->DestroyWindow(gone);
+    EXPECT_EQ(host_->Dispatch(vst2::kEffEditOpen, 0, 0, reinterpret_cast<void*>(gone)), 0);
+    host_->Idle();
 }
 
 // Hosts set parameters from their audio thread while the editor draws on its own.
