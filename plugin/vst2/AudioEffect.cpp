@@ -13,6 +13,8 @@ using vst2::TMaskedFloatingPoint;
 
 constexpr int32_t kIdentifyAnswer = vst2::FourChars('N', 'v', 'E', 'f');
 constexpr float kVuScale = 32767.0f;
+// "Can parameter be automated", an opcode of the interface's second version.
+constexpr int32_t kEffCanBeAutomated = 26;
 
 // Every entry from the host starts from the default floating-point environment with all
 // exceptions masked, whatever the host's thread was set to.
@@ -83,6 +85,12 @@ void TAudioEffect::SetProgram(int32_t program) {
         currentProgram_ = program;
 }
 
+void TAudioEffect::SetParameterAutomated(int32_t index, float value) {
+    SetParameter(index, value);
+    if (host_)
+        host_(&effect_, vst2::kHostAutomate, index, 0, nullptr, value);
+}
+
 void TAudioEffect::SetUniqueId(char a, char b, char c, char d) { effect_.UniqueId = vst2::FourChars(a, b, c, d); }
 
 void TAudioEffect::CanProcessReplacing(bool can) {
@@ -150,6 +158,8 @@ TIntPtr TAudioEffect::Dispatcher(int32_t opcode, int32_t index, TIntPtr value, v
         return DispatchEditor(opcode, ptr);
     case vst2::kEffIdentify:
         return kIdentifyAnswer;
+    case kEffCanBeAutomated:
+        return CanBeAutomated(index) ? 1 : 0;
     default:
         return 0;
     }

@@ -40,6 +40,9 @@ public:
     virtual void ProcessReplacing(float** inputs, float** outputs, int32_t frames) = 0;
     virtual void SetParameter(int32_t index, float value) = 0;
     virtual float GetParameter(int32_t index) const = 0;
+    // A change made in the plug-in's own editor: set, then reported to the host.
+    void SetParameterAutomated(int32_t index, float value);
+    virtual bool CanBeAutomated(int32_t index) const { return index >= 0 && index < effect_.NumParams; }
     virtual vst2::TIntPtr Dispatcher(int32_t opcode, int32_t index, vst2::TIntPtr value, void* ptr, float opt);
 
     float SampleRate() const { return sampleRate_; }

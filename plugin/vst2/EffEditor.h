@@ -24,7 +24,7 @@ public:
     }
     virtual void Close() {}
     virtual void Idle() {
-        if (updatePending_.exchange(false))
+        if (TakeUpdate())
             Update();
     }
     virtual void Update() {}
@@ -34,6 +34,8 @@ public:
 protected:
     TAudioEffect& Effect() const { return effect_; }
     void* ParentWindow() const { return parentWindow_; }
+    // True once for each run of posted updates.
+    bool TakeUpdate() { return updatePending_.exchange(false); }
 
 private:
     TAudioEffect& effect_;

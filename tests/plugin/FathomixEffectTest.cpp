@@ -101,6 +101,17 @@ TEST_F(TEffectFixture, OpcodeResults) {
         EXPECT_EQ(Dispatch(c.Opcode), c.Result) << c.Opcode;
 }
 
+// Hosts only record automation of parameters the plug-in says can be automated.
+TEST_F(TEffectFixture, TheNineParametersCanBeAutomated) {
+    constexpr int32_t kCanBeAutomated = 26;
+    const struct {
+        int32_t Index;
+        TIntPtr Answer;
+    } cases[] = {{-1, 0}, {0, 1}, {4, 1}, {8, 1}, {9, 0}, {1000, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Dispatch(kCanBeAutomated, c.Index), c.Answer) << c.Index;
+}
+
 TEST_F(TEffectFixture, EditorRectangle) {
     vst2::TRect* rect = nullptr;
     Dispatch(vst2::kEffEditGetRect, 0, 0, &rect);
