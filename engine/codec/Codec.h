@@ -2,6 +2,7 @@
 
 #include "engine/codec/AudioConvertor.h"
 #include "engine/codec/CodecType.h"
+#include "engine/codec/EncoderSettings.h"
 #include "engine/codec/FileFormats.h"
 #include "engine/document/Audiodata.h"
 #include "engine/shell/JobFolder.h"
@@ -15,6 +16,7 @@
 namespace tq {
 
 class TdeRIFFAudioReader;
+struct TWriterFormat;
 
 // Results of the decode routines.
 inline constexpr int kDecodeOk = 0;
@@ -46,6 +48,8 @@ public:
     bool TagsModified = false;
     TdeAudioConvertor readConverter;
     TdeAudioConvertor writeConverter;
+    // The settings of the other formats' encoders, kept between saves.
+    TEncoderSettings Encoders;
     // Channels of the source before it became the document model (for "info").
     int SourceChannels = 0;
     // Where the module's messages go: a message box in the editor, stderr in the tool.
@@ -108,6 +112,9 @@ private:
     void Show(const std::string& message) const;
     TdeWaveFormat WaveTargetFormat(int channels, uint32_t rate) const;
     bool SaveWave(const TtqAudiodata& data, TProgressSink& progress);
+    bool SaveEncoded(const TWriterFormat& writer, const TtqAudiodata& data, TProgressSink& progress);
+    // Runs a save's work; shows its error (a cancel silently) and returns false on one.
+    template <typename TWork> bool ReportingSaveErrors(TWork&& work);
 
     std::filesystem::path tempFolder_;
     std::unique_ptr<TtqFileStream> store_;

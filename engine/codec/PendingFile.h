@@ -25,6 +25,8 @@ public:
     TPendingFile& operator=(const TPendingFile&) = delete;
 
     TStream& Stream();
+    // The pending file's own name, for work that opens it by name before Commit.
+    const std::filesystem::path& Path() const { return path_; }
     // Makes the written file the target: flushed to the disk and closed (errors checked),
     // given the replaced file's permissions, renamed over it, and the folder flushed so
     // that the rename lasts too. Raises TError (I/O).
