@@ -3,6 +3,7 @@
 #include "cli/CodecJob.h"
 #include "cli/Commands.h"
 #include "cli/EffectCalls.h"
+#include "engine/codec/Writers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -165,7 +166,7 @@ int RunApply(const std::vector<std::string>& args) {
     if (const int code = ApplyEffects(document, request->Effects, job.Progress()); code != kExitOk)
         return code;
     TtqAudiodata result = document.GetData();
-    return job.Save(*codec, result, request->Format, request->Files[1]);
+    return job.Save(*codec, result, request->Format, request->Files[1], WriterFormatOfFile(request->Files[1])->Type);
 }
 
 } // namespace tq::cli
