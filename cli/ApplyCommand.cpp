@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/EffectCalls.h"
 #include "cli/PlugInCall.h"
+#include "engine/codec/Writers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,7 +176,7 @@ int RunApply(const std::vector<std::string>& args) {
     if (code != kExitOk)
         return code;
     TtqAudiodata result = document.GetData();
-    return job.Save(*codec, result, request->Format, request->Files[1]);
+    return job.Save(*codec, result, request->Format, request->Files[1], WriterFormatOfFile(request->Files[1])->Type);
 }
 
 } // namespace tq::cli

@@ -1,6 +1,7 @@
 #include "cli/CodecJob.h"
 
 #include "cli/Commands.h"
+#include "engine/codec/Writers.h"
 #include "engine/shell/Folders.h"
 #include "engine/shell/InputFiles.h"
 
@@ -59,7 +60,7 @@ bool TakeFormatOption(const std::vector<std::string>& args, size_t& i, const TWr
 }
 
 bool CanEncode(const std::filesystem::path& fileName) {
-    if (FindFileFormat(fileName))
+    if (WriterFormatOfFile(fileName))
         return true;
     PrintError("No encoder for the file \"" + fileName.string() + "\"");
     return false;
@@ -133,7 +134,7 @@ int TCodecJob::Probe(Tcodec& codec, const std::filesystem::path& fileName, int64
 }
 
 int TCodecJob::Save(Tcodec& codec, TtqAudiodata& data, const TWritableFormat* chosen,
-                    const std::filesystem::path& fileName) {
+                    const std::filesystem::path& fileName, TCodecType type) {
     if (chosen) {
         const auto format = chosen->Build(Channels(data), static_cast<uint32_t>(data.SampleRate));
         if (!format) {
@@ -144,7 +145,7 @@ int TCodecJob::Save(Tcodec& codec, TtqAudiodata& data, const TWritableFormat* ch
         codec.ChooseWaveFormat(*format);
     }
     codec.FileName = fileName;
-    codec.CodecType = FindFileFormat(fileName)->Type;
+    codec.CodecType = type;
     if (codec.SaveFile(data, progress_))
         return kExitOk;
     return FailureCode();

@@ -44,9 +44,10 @@ public:
     // exit code, and frames when it is 0.
     int Probe(Tcodec& codec, const std::filesystem::path& fileName, int64_t& frames);
     std::unique_ptr<Tcodec> MakeCodec();
-    // Saves data as fileName through the editor's save path, in chosen (nothing: the
-    // format it was opened in); returns an exit code.
-    int Save(Tcodec& codec, TtqAudiodata& data, const TWritableFormat* chosen, const std::filesystem::path& fileName);
+    // Saves data as fileName through the editor's save path, as type; a WAVE file in
+    // chosen (nothing: the format it was opened in). Returns an exit code.
+    int Save(Tcodec& codec, TtqAudiodata& data, const TWritableFormat* chosen, const std::filesystem::path& fileName,
+             TCodecType type);
 
     // Prints why fileName cannot be opened; false then.
     bool CanDecode(const std::filesystem::path& fileName) const;

@@ -2,6 +2,7 @@
 
 #include "engine/codec/AudioConvertor.h"
 #include "engine/codec/CodecType.h"
+#include "engine/codec/EncoderSettings.h"
 #include "engine/codec/FileFormats.h"
 #include "engine/codec/SourceDefaults.h"
 #include "engine/document/Audiodata.h"
@@ -16,6 +17,7 @@
 namespace tq {
 
 class TdeRIFFAudioReader;
+struct TWriterFormat;
 
 // Results of the decode routines.
 inline constexpr int kDecodeOk = 0;
@@ -47,6 +49,8 @@ public:
     bool TagsModified = false;
     TdeAudioConvertor readConverter;
     TdeAudioConvertor writeConverter;
+    // The settings of the other formats' encoders, kept between saves.
+    TEncoderSettings Encoders;
     // Channels of the source before it became the document model (for "info").
     int SourceChannels = 0;
     // What the decoded source suggests to the encoders of a later save.
@@ -114,6 +118,9 @@ private:
     void Show(const std::string& message) const;
     TdeWaveFormat WaveTargetFormat(int channels, uint32_t rate) const;
     bool SaveWave(const TtqAudiodata& data, TProgressSink& progress);
+    bool SaveEncoded(const TWriterFormat& writer, const TtqAudiodata& data, TProgressSink& progress);
+    // Runs a save's work; shows its error (a cancel silently) and returns false on one.
+    template <typename TWork> bool ReportingSaveErrors(TWork&& work);
 
     std::filesystem::path tempFolder_;
     std::unique_ptr<TtqFileStream> store_;

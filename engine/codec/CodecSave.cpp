@@ -1,8 +1,10 @@
 #include "engine/codec/BackEnd.h"
 #include "engine/codec/Codec.h"
+#include "engine/codec/Encoder.h"
 #include "engine/codec/PendingFile.h"
 #include "engine/codec/RiffStreams.h"
 #include "engine/codec/Tags.h"
+#include "engine/codec/Writers.h"
 #include "engine/diagnostics/Capture.h"
 #include "engine/diagnostics/EventLog.h"
 #include "engine/diagnostics/Trace.h"
@@ -52,14 +54,52 @@ TdeWaveFormat Tcodec::WaveTargetFormat(int channels, uint32_t rate) const {
     return adapted ? *adapted : PcmFormat(channels, rate, 16);
 }
 
+template <typename TWork> bool Tcodec::ReportingSaveErrors(TWork&& work) {
+    try {
+        work();
+        AddLine("File " + FileName.string() + " saved");
+        return true;
+    } catch (const TError& error) {
+        if (error.Kind() != TErrorKind::Cancelled)
+            Show(error.what());
+    } catch (const std::exception& error) {
+        Show(error.what());
+    }
+    return false;
+}
+
 bool Tcodec::SaveFile(const TtqAudiodata& data, TProgressSink& progress) {
     Trace("Tcodec.SaveFile");
     SaveData = data;
-    if (!IsWave(CodecType)) {
+    if (IsWave(CodecType))
+        return SaveWave(data, progress);
+    const TWriterFormat* writer = FindWriterFormat(CodecType);
+    if (!writer || !writer->Encode) {
         Show("No encoder for this format is available.");
         return false;
     }
-    return SaveWave(data, progress);
+    return SaveEncoded(*writer, data, progress);
+}
+
+// Refusals come first; the encoder then writes a pending file beside the target, which
+// replaces the target only once it is complete.
+bool Tcodec::SaveEncoded(const TWriterFormat& writer, const TtqAudiodata& data, TProgressSink& progress) {
+    const int channels = Channels(data);
+    const auto rate = static_cast<uint32_t>(data.SampleRate);
+    if (const std::string refusal = writer.Refusal(Encoders, channels, rate); !refusal.empty()) {
+        Show(refusal);
+        return false;
+    }
+    TCaptureSuspension suspension;
+    return ReportingSaveErrors([&] {
+        TPendingFile pending(FileName, job_);
+        TPcmSource source(data.Store ? data.Store->FileName() : StorePath(), channels, rate, progress);
+        TEncodeJob job{source, pending.Stream(), Encoders, progress, tempFolder_, TempName + ".encoder"};
+        writer.Encode(job);
+        // The encoded file is complete here and not yet the target: the document's tags
+        // go into pending.Path() at this point.
+        pending.Commit();
+    });
 }
 
 bool Tcodec::SaveWave(const TtqAudiodata& data, TProgressSink& progress) {
@@ -74,8 +114,7 @@ bool Tcodec::SaveWave(const TtqAudiodata& data, TProgressSink& progress) {
         Show(error.what());
         return false;
     }
-    bool saved = false;
-    try {
+    const bool saved = ReportingSaveErrors([&] {
         TPendingFile pending(FileName, job_);
         {
             TdeRIFFAudioWriter writer(pending.Stream());
@@ -97,14 +136,7 @@ bool Tcodec::SaveWave(const TtqAudiodata& data, TProgressSink& progress) {
         }
         WriteTags(*this, pending.Path());
         pending.Commit();
-        AddLine("File " + FileName.string() + " saved");
-        saved = true;
-    } catch (const TError& error) {
-        if (error.Kind() != TErrorKind::Cancelled)
-            Show(error.what());
-    } catch (const std::exception& error) {
-        Show(error.what());
-    }
+    });
     writeConverter.OnAudioConverted = nullptr;
     writeConverter.SetActive(false);
     return saved;

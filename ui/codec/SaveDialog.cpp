@@ -1,8 +1,15 @@
 #include "ui/codec/SaveDialog.h"
 
 #include "engine/codec/Codec.h"
+#include "engine/codec/WmaFormats.h"
 #include "ui/codec/TfmFormatChooser.h"
-#include "ui/shell/CommandTable.h"
+#include "ui/codec/TfmOptionsFlac.h"
+#include "ui/codec/TfmOptionsMP3.h"
+#include "ui/codec/TfmOptionsMonkeys.h"
+#include "ui/codec/TfmOptionsMusePack.h"
+#include "ui/codec/TfmOptionsVorbis.h"
+#include "ui/codec/TfmOptionsWavPack.h"
+#include "ui/codec/TfmOptionsWma.h"
 #include "ui/shell/Prompts.h"
 
 #include <QFileInfo>
@@ -105,16 +112,50 @@ void TSaveDialog::TypeChanged(const QString&) {
 }
 
 void TSaveDialog::ShowOptions() {
-    if (TypeIndex() != 1) {
-        Prompts().Message(this, QMessageBox::Information, windowTitle(), kUnderConstruction);
+    if (TypeIndex() == 1) {
+        ChooseWaveFormat();
         return;
     }
+    const TCodecType type = TypeForIndex(TypeIndex());
+    if (type == TCodecType::ctWma && WmaCodecs().empty()) {
+        Warn(this, "Error with Windows Media Audio driver.");
+        return;
+    }
+    std::unique_ptr<TfmEncoderOptions> options = MakeOptionsDialog(type, this);
+    if (!options)
+        return;
+    options->SetCodec(&codec_);
+    Prompts().Run(*options);
+}
+
+void TSaveDialog::ChooseWaveFormat() {
     TfmFormatChooser chooser("Select a format", this);
     chooser.Select(codec_.writeConverter.FormatOut);
     if (Prompts().Run(chooser) != QDialog::Accepted)
         return;
     if (const auto format = chooser.Chosen())
         codec_.ChooseWaveFormat(*format);
+}
+
+std::unique_ptr<TfmEncoderOptions> TSaveDialog::MakeOptionsDialog(TCodecType type, QWidget* parent) {
+    switch (type) {
+    case TCodecType::ctMP3:
+        return std::make_unique<TfmOptionsMP3>(parent);
+    case TCodecType::ctVorbis:
+        return std::make_unique<TfmOptionsVorbis>(parent);
+    case TCodecType::ctMonkeys:
+        return std::make_unique<TfmOptionsMonkeys>(parent);
+    case TCodecType::ctFlac:
+        return std::make_unique<TfmOptionsFlac>(parent);
+    case TCodecType::ctWma:
+        return std::make_unique<TfmOptionsWma>(parent);
+    case TCodecType::ctWavPack:
+        return std::make_unique<TfmOptionsWavPack>(parent);
+    case TCodecType::ctMusePack:
+        return std::make_unique<TfmOptionsMusePack>(parent);
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace tq::ui

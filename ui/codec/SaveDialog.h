@@ -4,6 +4,8 @@
 
 #include <QFileDialog>
 
+#include <memory>
+
 class QPushButton;
 
 namespace tq {
@@ -11,6 +13,8 @@ class Tcodec;
 }
 
 namespace tq::ui {
+
+class TfmEncoderOptions;
 
 // The Save as dialog: nine types, each tied to a target CodecType of the codec module,
 // and an "Options" button for the chosen type's encoder settings.
@@ -30,10 +34,14 @@ public:
     int TypeIndex() const;
     void SelectTypeIndex(int index);
     QPushButton* OptionsButton() const { return options_; }
+    // The options dialog of a type's encoder; none for WAVE, True Audio and the
+    // read-only types.
+    static std::unique_ptr<TfmEncoderOptions> MakeOptionsDialog(TCodecType type, QWidget* parent);
 
 private:
     void TypeChanged(const QString& filter);
     void ShowOptions();
+    void ChooseWaveFormat();
 
     Tcodec& codec_;
     QPushButton* options_ = nullptr;
