@@ -96,8 +96,8 @@ bool Tcodec::SaveEncoded(const TWriterFormat& writer, const TtqAudiodata& data, 
         TPcmSource source(data.Store ? data.Store->FileName() : StorePath(), channels, rate, progress);
         TEncodeJob job{source, pending.Stream(), Encoders, progress, tempFolder_, TempName + ".encoder"};
         writer.Encode(job);
-        // The encoded file is complete here and not yet the target: the document's tags
-        // go into pending.Path() at this point.
+        // The encoded file is complete here and not yet the target.
+        WriteTags(*this, pending.Path());
         pending.Commit();
     });
 }
@@ -134,7 +134,6 @@ bool Tcodec::SaveWave(const TtqAudiodata& data, TProgressSink& progress) {
                 throw TError(TErrorKind::Cancelled, "Cancelled");
             writer.Complete();
         }
-        WriteTags(*this, pending.Path());
         pending.Commit();
     });
     writeConverter.OnAudioConverted = nullptr;
