@@ -176,7 +176,7 @@ int RunApply(const std::vector<std::string>& args) {
     if (code != kExitOk)
         return code;
     TtqAudiodata result = document.GetData();
-    return job.Save(*codec, result, request->Format, request->Files[1], WriterFormatOfFile(request->Files[1])->Type);
+    return job.Save(*codec, result, request->Format, request->Files[1]);
 }
 
 } // namespace tq::cli

@@ -134,7 +134,7 @@ int TCodecJob::Probe(Tcodec& codec, const std::filesystem::path& fileName, int64
 }
 
 int TCodecJob::Save(Tcodec& codec, TtqAudiodata& data, const TWritableFormat* chosen,
-                    const std::filesystem::path& fileName, TCodecType type) {
+                    const std::filesystem::path& fileName, std::optional<TCodecType> type) {
     if (chosen) {
         const auto format = chosen->Build(Channels(data), static_cast<uint32_t>(data.SampleRate));
         if (!format) {
@@ -145,7 +145,7 @@ int TCodecJob::Save(Tcodec& codec, TtqAudiodata& data, const TWritableFormat* ch
         codec.ChooseWaveFormat(*format);
     }
     codec.FileName = fileName;
-    codec.CodecType = type;
+    codec.CodecType = type ? *type : WriterFormatOfFile(fileName)->Type;
     if (codec.SaveFile(data, progress_))
         return kExitOk;
     return FailureCode();

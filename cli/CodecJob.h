@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,10 +45,11 @@ public:
     // exit code, and frames when it is 0.
     int Probe(Tcodec& codec, const std::filesystem::path& fileName, int64_t& frames);
     std::unique_ptr<Tcodec> MakeCodec();
-    // Saves data as fileName through the editor's save path, as type; a WAVE file in
+    // Saves data as fileName through the editor's save path, as type (by default the
+    // writer of fileName's extension, which CanEncode has accepted); a WAVE file in
     // chosen (nothing: the format it was opened in). Returns an exit code.
     int Save(Tcodec& codec, TtqAudiodata& data, const TWritableFormat* chosen, const std::filesystem::path& fileName,
-             TCodecType type);
+             std::optional<TCodecType> type = std::nullopt);
 
     // Prints why fileName cannot be opened; false then.
     bool CanDecode(const std::filesystem::path& fileName) const;

@@ -117,8 +117,10 @@ void Tcodec::LoadFile(TProgressSink& progress, TtqAudiodata& data) {
             Show(storeError_);
         else if (result == kDecodeFailed)
             ReportDecodeFailure();
-        if (result == kDecodeOk)
+        if (result == kDecodeOk) {
             ReadTags(*this);
+            Encoders.ApplySource(SourceDefaults);
+        }
         // The name reserved for the store goes too: a file that opens nothing leaves nothing.
         else
             DeleteStore();
