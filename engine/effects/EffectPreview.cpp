@@ -1,6 +1,7 @@
 #include "engine/effects/EffectPreview.h"
 
 #include "engine/document/TqStreams.h"
+#include "engine/effects/BackgroundWriter.h"
 
 #include <algorithm>
 #include <memory>
@@ -40,21 +41,27 @@ void TEffectPreview::ChangeRange(TStream& store, TBlockProgress& progress) {
     const int f = FrameSize();
     THandleStream before(UndoFileName, fmCreate);
     THandleStream result(ResultFileName(), fmCreate);
-    std::vector<int16_t> chunk;
+    TBackgroundWriter writer; // after the files: stopped before they close
     for (int64_t position = WorkStart(); position < WorkEnd(); position += kApplyChunkFrames) {
         const int64_t frames = std::min(kApplyChunkFrames, WorkEnd() - position);
-        ReadFrames(store, position, frames, chunk);
-        before.Write(chunk.data(), frames * f);
+        std::vector<int16_t> original = writer.Spare();
+        ReadFrames(store, position, frames, original);
+        std::vector<int16_t> chunk = writer.Spare();
+        chunk.assign(original.begin(), original.end());
+        const uint64_t saved = writer.Queue(before, std::move(original));
         for (int64_t done = 0; done < frames; done += kEffectBlockFrames) {
             const int64_t blockFrames = std::min(kEffectBlockFrames, frames - done);
             if (blockFrames == kEffectBlockFrames && position + done + blockFrames < WorkEnd())
                 progress.Step();
             ProcessRangeBlock(store, chunk.data() + done * f / 2, blockFrames);
         }
-        result.Write(chunk.data(), frames * f);
+        // The store changes only once the undo file holds what it had there.
+        writer.WaitFor(saved);
         store.Seek(position * f, TSeekOrigin::Begin);
         store.Write(chunk.data(), frames * f);
+        writer.Queue(result, std::move(chunk));
     }
+    writer.Finish();
 }
 
 void TEffectPreview::Restore(const TtqAudiodata& data, const std::filesystem::path& file) {

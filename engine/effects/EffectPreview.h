@@ -18,7 +18,8 @@ public:
     static constexpr int64_t kEffectBlockFrames = 8192;
     // Apply reads and writes this many frames at a time: fewer system calls, and each
     // processed chunk goes straight over the store instead of being read back from the
-    // result file at the end.
+    // result file at the end. The undo and redo files are written on a thread of their
+    // own meanwhile.
     static constexpr int64_t kApplyChunkFrames = 16 * kEffectBlockFrames;
 
     void Execute(const TtqAudiodata& data) override { Apply(data); }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/document/Stream.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tq {
+
+// Writes chunks of samples to files on a thread of its own, in the order they were
+// queued, so that saving an effect's undo and redo copies overlaps its processing. Each
+// chunk is written at the file's position, which then moves past it. The first failed
+// write stops the writer: what was queued after it is dropped, and the error is raised
+// again by the next Queue, WaitFor or Finish. A few chunks at most are in flight.
+class TBackgroundWriter {
+public:
+    TBackgroundWriter();
+    // Drops what was not written yet and waits for the write under way.
+    ~TBackgroundWriter();
+    TBackgroundWriter(const TBackgroundWriter&) = delete;
+    TBackgroundWriter& operator=(const TBackgroundWriter&) = delete;
+
+    // A buffer of a finished write to fill again (or a new one).
+    std::vector<int16_t> Spare();
+    // Queues the chunk for file; waits while too many are in flight. Returns its ticket.
+    uint64_t Queue(TStream& file, std::vector<int16_t> chunk);
+    // Returns once the chunk with the ticket is in its file.
+    void WaitFor(uint64_t ticket);
+    // Returns once every queued chunk is in its file.
+    void Finish();
+
+private:
+    struct TJob {
+        TStream* File;
+        std::vector<int16_t> Chunk;
+    };
+    static constexpr size_t kMaxInFlight = 4;
+
+    void Run();
+    void RaiseFailure();
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<TJob> jobs_;
+    std::vector<std::vector<int16_t>> spares_;
+    uint64_t queued_ = 0;
+    uint64_t written_ = 0;
+    std::exception_ptr failure_;
+    bool stopping_ = false;
+    std::thread thread_; // last: started when everything it uses exists
+};
+
+} // namespace tq
