@@ -34,7 +34,7 @@ struct TPeer {
 };
 
 const TPeer kPeers[] = {
-    {".flac", "flac -s -f -o OUT IN", "flac -s -d -f -o OUT IN", ""},
+    {".flac", "flac -s -f -o OUT IN", "flac -s -d -f -o OUT IN", "peer checks the MD5 sum, we do not"},
     {".mp3", "lame --quiet -b 192 IN OUT", "mpg123 -q -w OUT IN", ""},
     {".ogg", "oggenc -Q -b 160 -o OUT IN", "oggdec -Q -o OUT IN", ""},
     {".wv", "wavpack -q -y IN -o OUT", "wvunpack -q -y IN -o OUT", ""},
@@ -106,7 +106,8 @@ bench::TChildRun<double> OurOpen(const fs::path& file, const fs::path& temp) {
 double PeerDecode(const TPeer& peer, const fs::path& file, const fs::path& out) {
     fs::remove(out);
     ::sync();
-    const double seconds = Seconds([&] { Shell(Command(peer.Decode, file, out)); });
+    // mpcdec reports on stderr whatever it is told.
+    const double seconds = Seconds([&] { Shell(Command(peer.Decode, file, out) + " 2>/dev/null"); });
     fs::remove(out);
     return seconds;
 }

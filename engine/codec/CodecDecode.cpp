@@ -12,6 +12,9 @@ namespace {
 
 // The reader way moves this much decoded audio per step.
 constexpr size_t kPumpBytes = 2048;
+// The store is written in batches of this much: one system call per step would
+// cost more than the decoding of some formats.
+constexpr size_t kStoreBatchBytes = 64 * 1024;
 
 // An encoding that pads its last block decodes the padding too; "fact" tells what is real.
 void DropBlockPadding(TStream& store, const TdeRIFFAudioReader& reader, int channels) {
@@ -134,18 +137,22 @@ int Tcodec::PumpToStore(TProgressSink& progress) {
     std::vector<double> in(frames * static_cast<size_t>(inChannels));
     std::vector<double> mixed(static_cast<size_t>(outChannels));
     std::vector<uint8_t> out;
-    out.reserve(kPumpBytes);
+    out.reserve(kStoreBatchBytes + kPumpBytes);
+    const auto flush = [&] {
+        OnStore([&] { store_->WriteBuffer(out.data(), static_cast<int64_t>(out.size())); });
+        out.clear();
+    };
     for (;;) {
         const size_t got = reader_->Read(in.data(), frames);
         if (got == 0)
             break;
-        out.clear();
         for (size_t frame = 0; frame < got; ++frame) {
             mix.Mix(in.data() + frame * static_cast<size_t>(inChannels), mixed.data());
             for (double sample : mixed)
                 Append16(out, ToInt16(sample));
         }
-        OnStore([&] { store_->WriteBuffer(out.data(), static_cast<int64_t>(out.size())); });
+        if (out.size() >= kStoreBatchBytes)
+            flush();
         // Progress only when the decoder knows its size.
         if (reader_->Size() > 0)
             progress.Step(reader_->Position(), reader_->Size());
@@ -155,6 +162,7 @@ int Tcodec::PumpToStore(TProgressSink& progress) {
             return kDecodeCancelled;
         }
     }
+    flush();
     return kDecodeOk;
 }
 

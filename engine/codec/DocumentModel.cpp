@@ -138,7 +138,7 @@ void TChannelMix::Mix(const double* in, double* out) const {
 }
 
 int32_t Quantise(double value, int bits) {
-    const double scale = std::ldexp(1.0, bits - 1);
+    const double scale = static_cast<double>(int64_t{1} << (bits - 1));
     const double scaled = std::floor(value * scale + 0.5);
     if (!(scaled == scaled))
         return 0;

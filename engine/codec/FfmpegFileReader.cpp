@@ -151,7 +151,8 @@ private:
 
     bool Convert() {
         const size_t channels = static_cast<size_t>(Channels());
-        if (frame_->ch_layout.nb_channels != Channels() || frame_->sample_rate != decoder_->sample_rate)
+        if (frame_->ch_layout.nb_channels != Channels() || frame_->sample_rate != decoder_->sample_rate ||
+            frame_->format != decoder_->sample_fmt)
             ThrowDecodeError("audio stream changes its format");
         converted_.resize(static_cast<size_t>(frame_->nb_samples) * channels);
         uint8_t* out = reinterpret_cast<uint8_t*>(converted_.data());

@@ -50,6 +50,8 @@ public:
         while (result == MPG123_NEW_FORMAT && bytes == 0);
         if (result != MPG123_OK && result != MPG123_DONE && result != MPG123_NEW_FORMAT)
             ThrowDecodeError(mpg123_strerror(handle_));
+        if (result == MPG123_NEW_FORMAT && !SameFormat())
+            ThrowDecodeError("MPEG audio stream changes its format");
         const size_t values = bytes / 2;
         for (size_t i = 0; i < values; ++i)
             samples[i] = buffer_[i] / 32768.0;
@@ -63,6 +65,12 @@ public:
     void SuggestDefaults(TSourceDefaults& defaults) const override { defaults.Mp3BitRate = bitRate_; }
 
 private:
+    bool SameFormat() const {
+        long rate = 0;
+        int channels = 0, encoding = 0;
+        return mpg123_getformat(handle_, &rate, &channels, &encoding) == MPG123_OK &&
+               static_cast<uint32_t>(rate) == rate_ && channels == channels_;
+    }
     void AcceptOnly16Bit() {
         mpg123_format_none(handle_);
         const long* rates = nullptr;

@@ -44,6 +44,10 @@ public:
         const long frames = ov_read_float(&file_, &pcm, static_cast<int>(count), &section);
         if (frames < 0)
             ThrowDecodeError("damaged Vorbis stream");
+        // A chained stream whose next link has another layout cannot continue this document.
+        const vorbis_info* link = ov_info(&file_, section);
+        if (frames > 0 && (!link || link->channels != info_->channels || link->rate != info_->rate))
+            ThrowDecodeError("Vorbis stream changes its format");
         const int channels = info_->channels;
         for (long frame = 0; frame < frames; ++frame)
             for (int c = 0; c < channels; ++c)

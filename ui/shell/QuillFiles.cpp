@@ -22,8 +22,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
-#include <QProgressBar>
-#include <QStatusBar>
 
 namespace tq::ui {
 namespace {

@@ -226,6 +226,30 @@ TEST_F(Readers, SourcesSuggestTheirEncoderSettings) {
     EXPECT_EQ(hybrid.Codec.SourceDefaults.Channels, 2);
 }
 
+// 24-bit lossless sources become 16-bit documents, rounded to the nearest value as sox
+// rounds (ties may fall either way).
+TEST_F(Readers, WiderSamplesBecome16Bit) {
+    ASSERT_EQ(RunCommand("sox -n -r 44100 -c 2 -b 24 " + Quoted(dir_ / "in24.wav") + " synth 1 sine 440 sine 661 vol 0.7")
+                  .Status,
+              0);
+    const std::vector<int16_t> reference = SoxDecode(dir_ / "in24.wav", dir_ / "ref.raw");
+    for (const std::string make : {"flac -s -o {out} {in}", "wavpack -q {in} -o {out}"}) {
+        SCOPED_TRACE(make);
+        const auto file = dir_ / (make[0] == 'f' ? "24.flac" : "24.wv");
+        ASSERT_EQ(RunCommand(Expand(make, dir_ / "in24.wav", file, {})).Status, 0);
+        TOpened opened(temp_);
+        opened.Load(file);
+        ASSERT_NE(opened.Data.Store, nullptr);
+        EXPECT_EQ(opened.Data.BitsPerSample, 16);
+        const std::vector<int16_t> ours = StoreSamples(opened.Data);
+        ASSERT_EQ(ours.size(), reference.size());
+        int worst = 0;
+        for (size_t i = 0; i < ours.size(); ++i)
+            worst = std::max(worst, std::abs(ours[i] - reference[i]));
+        EXPECT_LE(worst, 1);
+    }
+}
+
 // Five-point-one sources become stereo documents; the centre reaches both sides.
 TEST_F(Readers, SurroundSourcesMixDownToStereo) {
     std::vector<int16_t> centreOnly(44100 * 6, 0);
