@@ -13,7 +13,7 @@ namespace tq::cli {
 const std::vector<TCommand>& Commands() {
     static const std::vector<TCommand> commands = {
         {"info", "FILE", RunInfo},
-        {"convert", "IN OUT [--format NAME]", RunConvert},
+        {"convert", "IN OUT [--format NAME] [SETTING=VALUE ...]", RunConvert},
         {"apply", "IN OUT EFFECT [NAME=VALUE ...]... [--start S] [--end S] [--channel left|right] [--format NAME] | --list"
                   " | IN OUT --plugin PATH [INDEX=VALUE ...]",
          RunApply},

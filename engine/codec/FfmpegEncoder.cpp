@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 }
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -56,27 +57,30 @@ int64_t SeekOutput(void* opaque, int64_t offset, int whence) {
 
 // Interleaved 16-bit frames into a frame of the encoder's sample format.
 void FillFrame(AVFrame* frame, const int16_t* samples, int channels) {
-    const int count = frame->nb_samples;
-    for (int i = 0; i < count; ++i)
-        for (int c = 0; c < channels; ++c) {
-            const int16_t value = samples[i * channels + c];
-            switch (frame->format) {
-            case AV_SAMPLE_FMT_FLTP:
-                reinterpret_cast<float*>(frame->data[c])[i] = static_cast<float>(value) / 32768.0f;
-                break;
-            case AV_SAMPLE_FMT_S16:
-                reinterpret_cast<int16_t*>(frame->data[0])[i * channels + c] = value;
-                break;
-            case AV_SAMPLE_FMT_S16P:
-                reinterpret_cast<int16_t*>(frame->data[c])[i] = value;
-                break;
-            case AV_SAMPLE_FMT_S32:
-                reinterpret_cast<int32_t*>(frame->data[0])[i * channels + c] = value * 65536;
-                break;
-            default:
-                throw TError(TErrorKind::Unsupported, "The encoder takes no 16-bit or float samples");
-            }
-        }
+    const size_t count = static_cast<size_t>(frame->nb_samples) * static_cast<size_t>(channels);
+    const auto planar = [&](auto plane, auto convert) {
+        for (size_t i = 0; i < count; ++i)
+            plane(i % static_cast<size_t>(channels))[i / static_cast<size_t>(channels)] = convert(samples[i]);
+    };
+    switch (frame->format) {
+    case AV_SAMPLE_FMT_S16:
+        std::copy(samples, samples + count, reinterpret_cast<int16_t*>(frame->data[0]));
+        break;
+    case AV_SAMPLE_FMT_S32:
+        std::transform(samples, samples + count, reinterpret_cast<int32_t*>(frame->data[0]),
+                       [](int16_t value) { return value * 65536; });
+        break;
+    case AV_SAMPLE_FMT_S16P:
+        planar([&](size_t c) { return reinterpret_cast<int16_t*>(frame->data[c]); },
+               [](int16_t value) { return value; });
+        break;
+    case AV_SAMPLE_FMT_FLTP:
+        planar([&](size_t c) { return reinterpret_cast<float*>(frame->data[c]); },
+               [](int16_t value) { return static_cast<float>(value) / 32768.0f; });
+        break;
+    default:
+        throw TError(TErrorKind::Unsupported, "The encoder takes no 16-bit or float samples");
+    }
 }
 
 // The encoder's sample format that keeps 16-bit samples whole, the one FillFrame writes.

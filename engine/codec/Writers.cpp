@@ -12,15 +12,15 @@ std::string NoRefusal(const TEncoderSettings&, int, uint32_t) { return {}; }
 
 const std::vector<TWriterFormat>& WriterFormats() {
     static const std::vector<TWriterFormat> formats = {
-        {TCodecType::ctWaveZovure, "wav", ".wav", nullptr, NoRefusal},
-        {TCodecType::ctMP3, "mp3", ".mp3", EncodeMp3, NoRefusal},
-        {TCodecType::ctVorbis, "ogg", ".ogg", EncodeVorbis, NoRefusal},
-        {TCodecType::ctMonkeys, "ape", ".ape", EncodeMonkeys, NoRefusal},
-        {TCodecType::ctFlac, "flac", ".flac", EncodeFlac, NoRefusal},
-        {TCodecType::ctWma, "wma", ".wma", EncodeWma, WmaRefusal},
-        {TCodecType::ctWavPack, "wv", ".wv", EncodeWavPack, NoRefusal},
-        {TCodecType::ctTTA, "tta", ".tta", EncodeTrueAudio, NoRefusal},
-        {TCodecType::ctMusePack, "mpc", ".mpc", EncodeMusePack, MusePackRefusal},
+        {TCodecType::ctWaveZovure, "WAVE Microsoft (*.wav)", "wav", ".wav", nullptr, NoRefusal},
+        {TCodecType::ctMP3, "MP3 Audio (*.mp3)", "mp3", ".mp3", EncodeMp3, NoRefusal},
+        {TCodecType::ctVorbis, "Ogg Vorbis (*.ogg *.vob)", "ogg", ".ogg", EncodeVorbis, NoRefusal},
+        {TCodecType::ctMonkeys, "Monkey's Audio (*.ape)", "ape", ".ape", EncodeMonkeys, NoRefusal},
+        {TCodecType::ctFlac, "FLAC (*.flac)", "flac", ".flac", EncodeFlac, NoRefusal},
+        {TCodecType::ctWma, "Windows Media Audio (*.wma *.wm)", "wma", ".wma", EncodeWma, WmaRefusal},
+        {TCodecType::ctWavPack, "WavPack (*.wv)", "wv", ".wv", EncodeWavPack, NoRefusal},
+        {TCodecType::ctTTA, "True Audio (TTA) (*.tta)", "tta", ".tta", EncodeTrueAudio, NoRefusal},
+        {TCodecType::ctMusePack, "MusePack (*.mpc)", "mpc", ".mpc", EncodeMusePack, MusePackRefusal},
     };
     return formats;
 }

@@ -10,9 +10,11 @@
 namespace tq {
 
 // One writable container: the save dialog's type, its extension, the name the command
-// line takes, and the encoder. WAVE is written by the RIFF writer and has no encoder.
+// line takes, and the encoder. WAVE is written by the RIFF writer and has no encoder. The
+// rows are in the order of the save dialog's types.
 struct TWriterFormat {
     TCodecType Type;
+    const char* Filter;    // the save dialog's type
     const char* Name;      // "flac"
     const char* Extension; // ".flac"
     TEncodeFunction Encode;

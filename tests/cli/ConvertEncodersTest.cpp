@@ -44,7 +44,7 @@ TEST_F(ConvertEncoders, ExtensionFormatAndSettingsPickWhatIsWritten) {
         ASSERT_EQ(result.Status, 0) << result.Output;
         EXPECT_EQ(CodecOf(out), std::string(c.Codec) + "\n");
     }
-    EXPECT_EQ(Probe("file -b " + Q(dir_ / "b.wav")).substr(0, 4), "RIFF");
+    EXPECT_EQ(Probe("head -c 4 " + Q(dir_ / "b.wav")), "RIFF");
 
     const TResult cbr = RunCli(home_, "convert " + Q(source_) + " " + Q(dir_ / "c.mp3") + " BitRate=12");
     ASSERT_EQ(cbr.Status, 0) << cbr.Output;

@@ -2,6 +2,7 @@
 
 #include "engine/codec/Codec.h"
 #include "engine/codec/WmaFormats.h"
+#include "engine/codec/Writers.h"
 #include "ui/codec/TfmFormatChooser.h"
 #include "ui/codec/TfmOptionsFlac.h"
 #include "ui/codec/TfmOptionsMP3.h"
@@ -19,24 +20,8 @@
 namespace tq::ui {
 namespace {
 
-struct TSaveType {
-    const char* Filter;
-    const char* Extension;
-    TCodecType Type;
-};
-
-const TSaveType kTypes[] = {
-    {"WAVE Microsoft (*.wav)", ".wav", TCodecType::ctWaveZovure},
-    {"MP3 Audio (*.mp3)", ".mp3", TCodecType::ctMP3},
-    {"Ogg Vorbis (*.ogg *.vob)", ".ogg", TCodecType::ctVorbis},
-    {"Monkey's Audio (*.ape)", ".ape", TCodecType::ctMonkeys},
-    {"FLAC (*.flac)", ".flac", TCodecType::ctFlac},
-    {"Windows Media Audio (*.wma *.wm)", ".wma", TCodecType::ctWma},
-    {"WavPack (*.wv)", ".wv", TCodecType::ctWavPack},
-    {"True Audio (TTA) (*.tta)", ".tta", TCodecType::ctTTA},
-    {"MusePack (*.mpc)", ".mpc", TCodecType::ctMusePack},
-};
-constexpr int kTypeCount = 9;
+const std::vector<TWriterFormat>& kTypes = WriterFormats();
+const int kTypeCount = static_cast<int>(kTypes.size());
 constexpr int kTrueAudio = 8;
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -284,7 +285,20 @@ TEST_F(Encoders, SettingsOutsideTheUsualRangeStillSave) {
 
     settings.Vorbis.MinimumBitRate = 15; // 256000
     settings.Vorbis.MaximumBitRate = 5;  // 48000
-    EXPECT_TRUE(Save(*opened, TCodecType::ctVorbis, dir_ / "swapped.ogg")) << opened->Messages.back();
+    ASSERT_TRUE(Save(*opened, TCodecType::ctVorbis, dir_ / "swapped.ogg")) << opened->Messages.back();
+    // The identification header: "\x01vorbis", version, channels, rate, then the
+    // maximum, nominal and minimum bit rates.
+    const auto ogg = ReadAll(dir_ / "swapped.ogg");
+    const std::string header(ogg.data(), ogg.size());
+    const size_t at = header.find("\x01vorbis");
+    ASSERT_NE(at, std::string::npos);
+    const auto bitRate = [&](size_t offset) {
+        int32_t value;
+        std::memcpy(&value, header.data() + at + offset, 4);
+        return value;
+    };
+    EXPECT_EQ(bitRate(16), 256000);
+    EXPECT_LT(bitRate(24), 100000) << "the minimum as libvorbis can make it";
     settings.Mp3.Vbr = true;
     settings.Mp3.BitRate = 14;   // minimum 256
     settings.Mp3.MaxBitRate = 3; // maximum 48
