@@ -21,17 +21,16 @@ std::string TooLargeText(const std::string& bytes, const std::string& free) {
                          {bytes, free});
 }
 
-// The values of a chunk spread over the document's channels, the same in both.
-void SpreadOverChannels(const std::vector<int16_t>& values, int64_t count, int channels, std::vector<int16_t>& frames) {
+} // namespace
+
+void SpreadOverChannels(const int16_t* values, int64_t count, int channels, int16_t* frames) {
     if (channels == 1) {
-        std::copy_n(values.begin(), count, frames.begin());
+        std::copy_n(values, count, frames);
         return;
     }
     for (int64_t i = 0; i < count; ++i)
-        frames[static_cast<size_t>(2 * i)] = frames[static_cast<size_t>(2 * i + 1)] = values[static_cast<size_t>(i)];
+        frames[2 * i] = frames[2 * i + 1] = values[i];
 }
-
-} // namespace
 
 int32_t RoundHalfEven(double x) { return static_cast<int32_t>(std::nearbyint(x)); }
 
@@ -62,7 +61,7 @@ void TGenerator::WalkBlock(const TtqAudiodata& data,
     for (int64_t done = 0; done < FrameCount; done += kChunkFrames) {
         const int64_t count = std::min(kChunkFrames, FrameCount - done);
         Next(values.data(), count);
-        SpreadOverChannels(values, count, Channels(data), frames);
+        SpreadOverChannels(values.data(), count, Channels(data), frames.data());
         visit(done * f, reinterpret_cast<const uint8_t*>(frames.data()), count * f);
     }
 }

@@ -1,6 +1,7 @@
 #include "engine/tools/Speech.h"
 
 #include "engine/shell/Errors.h"
+#include "engine/tools/Generator.h"
 
 #include <espeak-ng/speak_lib.h>
 #include <sndfile.h>
@@ -38,11 +39,9 @@ std::vector<int16_t> Resample(const std::vector<int16_t>& in, int32_t from, int3
     return out;
 }
 
-std::vector<int16_t> SpreadOverChannels(const std::vector<int16_t>& mono, int channels) {
-    std::vector<int16_t> frames;
-    frames.reserve(mono.size() * static_cast<size_t>(channels));
-    for (int16_t value : mono)
-        frames.insert(frames.end(), static_cast<size_t>(channels), value);
+std::vector<int16_t> AsFrames(const std::vector<int16_t>& mono, int channels) {
+    std::vector<int16_t> frames(mono.size() * static_cast<size_t>(channels));
+    SpreadOverChannels(mono.data(), static_cast<int64_t>(mono.size()), channels, frames.data());
     return frames;
 }
 
@@ -111,7 +110,7 @@ void TSpeech::Speak(const std::string& text, const std::filesystem::path& file, 
         espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &samples) != EE_OK)
         throw TError(TErrorKind::Unsupported, "The text could not be spoken.");
     const int32_t fileRate = SpeechFileRate(documentRate);
-    WriteSpeechFile(file, SpreadOverChannels(Resample(samples, rate_, fileRate), channels), fileRate, channels);
+    WriteSpeechFile(file, AsFrames(Resample(samples, rate_, fileRate), channels), fileRate, channels);
 }
 
 TSpeech& Speech() {
