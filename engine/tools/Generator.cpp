@@ -16,10 +16,6 @@ namespace {
 // Beyond this no file system holds the block and the byte count would near 2^63.
 constexpr double kMostFrames = 1e15;
 
-std::string TooLargeText(const std::string& bytes, const std::string& free) {
-    return FormatMessage("The generated block of %s bytes does not fit into the %s bytes free for the document.",
-                         {bytes, free});
-}
 
 } // namespace
 
@@ -37,7 +33,7 @@ int32_t RoundHalfEven(double x) { return static_cast<int32_t>(std::nearbyint(x))
 int64_t SecondsToFrames(double seconds, int32_t rate) {
     const double frames = std::nearbyint(std::fabs(seconds) * rate);
     if (!(frames <= kMostFrames))
-        throw TError(TErrorKind::Unsupported, TooLargeText(std::to_string(frames * 4), "fewer"));
+        throw TError(TErrorKind::Unsupported, "The generated block is longer than a document can hold.");
     return static_cast<int64_t>(frames);
 }
 
@@ -48,7 +44,9 @@ void CheckBlockFits(const TtqAudiodata& data, int64_t frames) {
     if (error)
         return; // no answer: the insert itself reports a full disk and takes the gap out again
     if (static_cast<uintmax_t>(bytes) > space.available)
-        throw TError(TErrorKind::Io, TooLargeText(std::to_string(bytes), std::to_string(space.available)));
+        throw TError(TErrorKind::Io,
+                     FormatMessage("The generated block of %s bytes does not fit into the %s bytes free for the document.",
+                                   {std::to_string(bytes), std::to_string(space.available)}));
 }
 
 TGenerator::TGenerator(const TDocumentState& document, const char* caption) : TOperation(document, caption) {}
