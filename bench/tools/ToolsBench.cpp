@@ -78,7 +78,8 @@ bench::TChildRun<double> RunOurs(const TPeerCase& c, const fs::path& storeFile, 
         document.AttachData(data);
         const auto start = std::chrono::steady_clock::now();
         const bool done = c.Ours(document, seconds);
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return done && store->Size() == int64_t{2} * static_cast<int64_t>(seconds) * kRate ? elapsed : -1.0;
     });
     if (!run.Ok || run.Value < 0) {
@@ -89,8 +90,9 @@ bench::TChildRun<double> RunOurs(const TPeerCase& c, const fs::path& storeFile, 
 }
 
 std::vector<std::string> SynthArguments(const TPeerCase& c, const fs::path& out, float seconds) {
-    std::vector<std::string> arguments{"-V1", "-D", "-n", "-r", std::to_string(kRate), "-c", "1", "-b", "16", "-e", "signed",
-                                       out.string(), "synth", std::to_string(seconds)};
+    std::vector<std::string> arguments{
+        "-V1", "-D", "-n", "-r",     std::to_string(kRate), "-c",    "1",
+        "-b",  "16", "-e", "signed", out.string(),          "synth", std::to_string(seconds)};
     arguments.insert(arguments.end(), c.Synth.begin(), c.Synth.end());
     return arguments;
 }
@@ -99,8 +101,8 @@ std::vector<std::string> SynthArguments(const TPeerCase& c, const fs::path& out,
 double SoxStartUp(const fs::path& out) {
     std::vector<double> times;
     for (int i = 0; i < 5; ++i)
-        times.push_back(bench::RunSox({"-D", "-n", "-r", "44100", "-c", "1", "-b", "16", "-e", "signed", out.string(),
-                                       "synth", "0.001", "sine", "1000"})
+        times.push_back(bench::RunSox({"-D", "-n", "-r", "44100", "-c", "1", "-b", "16", "-e", "signed",
+                                       out.string(), "synth", "0.001", "sine", "1000"})
                             .Seconds);
     return Median(times);
 }
@@ -145,10 +147,11 @@ int main(int argc, char** argv) {
     fs::create_directories(work);
     const auto seconds = static_cast<float>(minutes * 60);
     const double startUp = SoxStartUp(work / "empty.raw");
-    std::printf("%d minutes of 44.1 kHz 16-bit mono at full scale, %d rounds; sox start-up %.3f s subtracted\n",
-                minutes, rounds, startUp);
-    std::printf("%-15s %-11s %9s %9s %7s %7s %10s %10s  %s\n", "generator", "sox", "ours (s)", "sox (s)", "ratio",
-                "min", "ours KiB", "sox KiB", "not like-for-like");
+    std::printf(
+        "%d minutes of 44.1 kHz 16-bit mono at full scale, %d rounds; sox start-up %.3f s subtracted\n",
+        minutes, rounds, startUp);
+    std::printf("%-15s %-11s %9s %9s %7s %7s %10s %10s  %s\n", "generator", "sox", "ours (s)", "sox (s)",
+                "ratio", "min", "ours KiB", "sox KiB", "not like-for-like");
     for (const TPeerCase& c : Cases()) {
         const TRow row = Measure(c, work, seconds, rounds, startUp);
         std::printf("%-15s %-11s %9.3f %9.3f %7.2f %7.2f %10ld %10ld  %s\n", c.Name, c.Synth[0].c_str(),

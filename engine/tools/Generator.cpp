@@ -16,7 +16,6 @@ namespace {
 // Beyond this no file system holds the block and the byte count would near 2^63.
 constexpr double kMostFrames = 1e15;
 
-
 } // namespace
 
 void SpreadOverChannels(const int16_t* values, int64_t count, int channels, int16_t* frames) {
@@ -28,7 +27,9 @@ void SpreadOverChannels(const int16_t* values, int64_t count, int channels, int1
         frames[2 * i] = frames[2 * i + 1] = values[i];
 }
 
-int32_t RoundHalfEven(double x) { return static_cast<int32_t>(std::nearbyint(x)); }
+int32_t RoundHalfEven(double x) {
+    return static_cast<int32_t>(std::nearbyint(x));
+}
 
 int64_t SecondsToFrames(double seconds, int32_t rate) {
     const double frames = std::nearbyint(std::fabs(seconds) * rate);
@@ -44,9 +45,11 @@ void CheckBlockFits(const TtqAudiodata& data, int64_t frames) {
     if (error)
         return; // no answer: the insert itself reports a full disk and takes the gap out again
     if (static_cast<uintmax_t>(bytes) > space.available)
-        throw TError(TErrorKind::Io,
-                     FormatMessage("The generated block of %s bytes does not fit into the %s bytes free for the document.",
-                                   {std::to_string(bytes), std::to_string(space.available)}));
+        throw TError(
+            TErrorKind::Io,
+            FormatMessage(
+                "The generated block of %s bytes does not fit into the %s bytes free for the document.",
+                {std::to_string(bytes), std::to_string(space.available)}));
 }
 
 TGenerator::TGenerator(const TDocumentState& document, const char* caption) : TOperation(document, caption) {}

@@ -38,7 +38,8 @@ protected:
 private:
     // Walks the block a chunk at a time in the document's layout: visit gets each chunk's
     // byte offset within the block, its bytes and their count.
-    void WalkBlock(const TtqAudiodata& data, const std::function<void(int64_t, const uint8_t*, int64_t)>& visit);
+    void WalkBlock(const TtqAudiodata& data,
+                   const std::function<void(int64_t, const uint8_t*, int64_t)>& visit);
 };
 
 // count values as frames of channels channels, the same value in each channel.

@@ -1,11 +1,9 @@
 #include "GeneratorFixture.h"
-
 #include "engine/tools/GeneratorCommands.h"
 #include "engine/tools/GeneratorRanges.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace tq::test {
