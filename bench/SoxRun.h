@@ -17,8 +17,14 @@ namespace tq::bench {
 
 struct TSoxRun {
     double Seconds = 0;
+    double CpuSeconds = 0; // user and system time: what the load of other processes leaves alone
     long PeakKiB = 0;
 };
+
+inline double CpuSeconds(const rusage& usage) {
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 // Ends the benchmark when sox cannot start or fails.
 inline TSoxRun RunSox(const std::vector<std::string>& arguments) {
@@ -43,7 +49,7 @@ inline TSoxRun RunSox(const std::vector<std::string>& arguments) {
         std::fprintf(stderr, "\n");
         std::exit(1);
     }
-    return {seconds, usage.ru_maxrss};
+    return {seconds, CpuSeconds(usage), usage.ru_maxrss};
 }
 
 } // namespace tq::bench

@@ -20,7 +20,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: tonequill-cli generate OUT tone|noise|dtmf|speech [NAME=VALUE ...] [--rate HZ] [--channels 1|2] "
     "[--duration SECONDS] [--format NAME]\n"
-    "  tone:   cbTone=0..4 (Sine, Absolute Sine, Square, Saw, Triangle) Frequency=HZ Duration=SECONDS Amplitute=1..100\n"
+    "  tone:   cbTone=0..4 (Sine, Absolute Sine, Square, Saw, Triangle) Frequency=HZ Duration=SECONDS "
+    "Amplitute=1..100\n"
     "  noise:  cbNoise=0..2 (White, Pink, Brownian) Duration=SECONDS Amplitute=1..100 Seed=N\n"
     "  dtmf:   Sequence=KEYS Tone=SECONDS Break=SECONDS Pause=SECONDS Amplitute=1..100\n"
     "  speech: Text=WORDS TTSvoice=INDEX TTSvolume=10..100";
@@ -108,7 +109,8 @@ TKey TextKey(const char* name, std::string& into) {
 
 bool ApplyKeys(const TRequest& request, const std::vector<TKey>& keys) {
     for (const auto& [lower, given] : request.Values) {
-        const auto key = std::find_if(keys.begin(), keys.end(), [&](const TKey& k) { return Lower(k.Name) == lower; });
+        const auto key =
+            std::find_if(keys.begin(), keys.end(), [&](const TKey& k) { return Lower(k.Name) == lower; });
         if (key == keys.end()) {
             PrintError("\"" + given.first + "\" is no setting of " + request.Kind);
             return false;
@@ -124,26 +126,29 @@ int Generate(TDocumentState& document, const TRequest& request, const std::files
     bool done = false;
     if (request.Kind == "tone") {
         TToneSettings tone;
-        if (!ApplyKeys(request, {WholeKey("cbTone", tone.Kind, 0, kToneKinds - 1),
-                                 RangedKey("Frequency", tone.Frequency, ToneFrequencyRange(request.Rate)),
-                                 RangedKey("Duration", tone.Duration, DurationRange()), AmplitudeKey(tone.Amplitude)}))
+        if (!ApplyKeys(request,
+                       {WholeKey("cbTone", tone.Kind, 0, kToneKinds - 1),
+                        RangedKey("Frequency", tone.Frequency, ToneFrequencyRange(request.Rate)),
+                        RangedKey("Duration", tone.Duration, DurationRange()), AmplitudeKey(tone.Amplitude)}))
             return kExitFailed;
         done = ToneCommand(document, tone);
     } else if (request.Kind == "noise") {
         TNoiseSettings noise;
         int seed = -1;
         if (!ApplyKeys(request, {WholeKey("cbNoise", noise.Kind, 0, kNoiseKinds - 1),
-                                 RangedKey("Duration", noise.Duration, DurationRange()), AmplitudeKey(noise.Amplitude),
-                                 WholeKey("Seed", seed, 0, 2147483647)}))
+                                 RangedKey("Duration", noise.Duration, DurationRange()),
+                                 AmplitudeKey(noise.Amplitude), WholeKey("Seed", seed, 0, 2147483647)}))
             return kExitFailed;
         if (seed >= 0)
             noise.Seed = static_cast<uint64_t>(seed);
         done = NoiseCommand(document, noise);
     } else if (request.Kind == "dtmf") {
         TDtmfSettings dtmf;
-        if (!ApplyKeys(request, {TextKey("Sequence", dtmf.Sequence), RangedKey("Tone", dtmf.ToneLength, DtmfLengthRange()),
+        if (!ApplyKeys(request, {TextKey("Sequence", dtmf.Sequence),
+                                 RangedKey("Tone", dtmf.ToneLength, DtmfLengthRange()),
                                  RangedKey("Break", dtmf.BreakLength, DtmfLengthRange()),
-                                 RangedKey("Pause", dtmf.PauseLength, DtmfLengthRange()), AmplitudeKey(dtmf.Amplitude)}))
+                                 RangedKey("Pause", dtmf.PauseLength, DtmfLengthRange()),
+                                 AmplitudeKey(dtmf.Amplitude)}))
             return kExitFailed;
         done = DtmfCommand(document, dtmf);
     } else {
@@ -151,8 +156,9 @@ int Generate(TDocumentState& document, const TRequest& request, const std::files
         int voice = 0;
         int volume = 90;
         const auto voices = Speech().Voices();
-        if (!ApplyKeys(request, {TextKey("Text", text), WholeKey("TTSvoice", voice, 0, int(voices.size()) - 1),
-                                 WholeKey("TTSvolume", volume, 10, 100)}))
+        if (!ApplyKeys(request,
+                       {TextKey("Text", text), WholeKey("TTSvoice", voice, 0, int(voices.size()) - 1),
+                        WholeKey("TTSvolume", volume, 10, 100)}))
             return kExitFailed;
         const auto wave = folder / "TTS.wav";
         Speech().SelectVoice(static_cast<size_t>(voice));

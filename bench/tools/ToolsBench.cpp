@@ -3,7 +3,8 @@
 // length as a raw 16-bit file. Ours and sox take turns for each round (A B A B ...); the
 // table gives the medians and the median and minimum of the ratio. Ours runs in a child
 // process, timed around the command alone, its peak memory from wait4; sox is timed from
-// spawn to exit less an empty sox run. Before every run no writeback is pending.
+// spawn to exit less an empty sox run. Before every run no writeback is pending. The CPU
+// columns (user and system time of the same runs) hold up better on a loaded machine.
 //   bench_tools [minutes, default 60] [rounds, default 3] [folder, default the temp folder]
 #include "bench/ChildRun.h"
 #include "bench/SoxRun.h"
@@ -66,9 +67,20 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+struct TOurTimes {
+    double Seconds = -1;
+    double CpuSeconds = 0;
+};
+
+double OwnCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return bench::CpuSeconds(usage);
+}
+
 // Our run: an empty mono store made untimed, then the generator command timed alone.
-bench::TChildRun<double> RunOurs(const TPeerCase& c, const fs::path& storeFile, float seconds) {
-    const auto run = bench::InChild<double>([&] {
+bench::TChildRun<TOurTimes> RunOurs(const TPeerCase& c, const fs::path& storeFile, float seconds) {
+    const auto run = bench::InChild<TOurTimes>([&] {
         const auto store = CreateEmptyStore(storeFile);
         TtqAudiodata data;
         data.Store = store.get();
@@ -76,12 +88,15 @@ bench::TChildRun<double> RunOurs(const TPeerCase& c, const fs::path& storeFile, 
         data.SampleRate = kRate;
         TDocumentState document;
         document.AttachData(data);
+        const double cpuStart = OwnCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         const bool done = c.Ours(document, seconds);
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        return done && store->Size() == int64_t{2} * static_cast<int64_t>(seconds) * kRate ? elapsed : -1.0;
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const bool whole = done && store->Size() == int64_t{2} * static_cast<int64_t>(seconds) * kRate;
+        return whole ? TOurTimes{elapsed, OwnCpuSeconds() - cpuStart} : TOurTimes{};
     });
-    if (!run.Ok || run.Value < 0) {
+    if (!run.Ok || run.Value.Seconds < 0) {
         std::fprintf(stderr, "a benchmark child failed\n");
         std::exit(1);
     }
@@ -89,28 +104,32 @@ bench::TChildRun<double> RunOurs(const TPeerCase& c, const fs::path& storeFile, 
 }
 
 std::vector<std::string> SynthArguments(const TPeerCase& c, const fs::path& out, float seconds) {
-    std::vector<std::string> arguments{"-V1", "-D", "-n", "-r", std::to_string(kRate), "-c", "1", "-b", "16", "-e", "signed",
-                                       out.string(), "synth", std::to_string(seconds)};
+    std::vector<std::string> arguments{
+        "-V1", "-D", "-n", "-r",     std::to_string(kRate), "-c",    "1",
+        "-b",  "16", "-e", "signed", out.string(),          "synth", std::to_string(seconds)};
     arguments.insert(arguments.end(), c.Synth.begin(), c.Synth.end());
     return arguments;
 }
 
 // An empty sox run: what process start-up costs, subtracted from every sox time.
-double SoxStartUp(const fs::path& out) {
-    std::vector<double> times;
-    for (int i = 0; i < 5; ++i)
-        times.push_back(bench::RunSox({"-D", "-n", "-r", "44100", "-c", "1", "-b", "16", "-e", "signed", out.string(),
-                                       "synth", "0.001", "sine", "1000"})
-                            .Seconds);
-    return Median(times);
+bench::TSoxRun SoxStartUp(const fs::path& out) {
+    std::vector<double> times, cpu;
+    for (int i = 0; i < 5; ++i) {
+        const auto run = bench::RunSox({"-D", "-n", "-r", "44100", "-c", "1", "-b", "16", "-e", "signed",
+                                        out.string(), "synth", "0.001", "sine", "1000"});
+        times.push_back(run.Seconds);
+        cpu.push_back(run.CpuSeconds);
+    }
+    return {Median(times), Median(cpu), 0};
 }
 
 struct TRow {
-    std::vector<double> Ours, Peer, Ratio;
+    std::vector<double> Ours, Peer, Ratio, CpuRatio;
     long OurPeakKiB = 0, PeerPeakKiB = 0;
 };
 
-TRow Measure(const TPeerCase& c, const fs::path& work, float seconds, int rounds, double startUp) {
+TRow Measure(const TPeerCase& c, const fs::path& work, float seconds, int rounds,
+             const bench::TSoxRun& startUp) {
     const fs::path store = work / "Doc.wfc", out = work / "sox-out.raw";
     TRow row;
     for (int round = 0; round < rounds; ++round) {
@@ -121,10 +140,11 @@ TRow Measure(const TPeerCase& c, const fs::path& work, float seconds, int rounds
         fs::remove(store);
         ::sync();
         const auto peer = bench::RunSox(SynthArguments(c, out, seconds));
-        const double peerSeconds = std::max(peer.Seconds - startUp, 1e-6);
-        row.Ours.push_back(ours.Value);
+        const double peerSeconds = std::max(peer.Seconds - startUp.Seconds, 1e-6);
+        row.Ours.push_back(ours.Value.Seconds);
         row.Peer.push_back(peerSeconds);
-        row.Ratio.push_back(ours.Value / peerSeconds);
+        row.Ratio.push_back(ours.Value.Seconds / peerSeconds);
+        row.CpuRatio.push_back(ours.Value.CpuSeconds / std::max(peer.CpuSeconds - startUp.CpuSeconds, 1e-6));
         row.OurPeakKiB = std::max(row.OurPeakKiB, ours.PeakKiB);
         row.PeerPeakKiB = std::max(row.PeerPeakKiB, peer.PeakKiB);
     }
@@ -144,20 +164,23 @@ int main(int argc, char** argv) {
     const fs::path work = folder / ("bench-tools-" + std::to_string(getpid()));
     fs::create_directories(work);
     const auto seconds = static_cast<float>(minutes * 60);
-    const double startUp = SoxStartUp(work / "empty.raw");
-    std::printf("%d minutes of 44.1 kHz 16-bit mono at full scale, %d rounds; sox start-up %.3f s subtracted\n",
-                minutes, rounds, startUp);
-    std::printf("%-15s %-11s %9s %9s %7s %7s %10s %10s  %s\n", "generator", "sox", "ours (s)", "sox (s)", "ratio",
-                "min", "ours KiB", "sox KiB", "not like-for-like");
+    const bench::TSoxRun startUp = SoxStartUp(work / "empty.raw");
+    std::printf(
+        "%d minutes of 44.1 kHz 16-bit mono at full scale, %d rounds; sox start-up %.3f s subtracted\n",
+        minutes, rounds, startUp.Seconds);
+    std::printf("%-15s %-11s %9s %9s %7s %7s %7s %10s %10s  %s\n", "generator", "sox", "ours (s)", "sox (s)",
+                "ratio", "min", "cpu", "ours KiB", "sox KiB", "not like-for-like");
     for (const TPeerCase& c : Cases()) {
         const TRow row = Measure(c, work, seconds, rounds, startUp);
-        std::printf("%-15s %-11s %9.3f %9.3f %7.2f %7.2f %10ld %10ld  %s\n", c.Name, c.Synth[0].c_str(),
+        std::printf("%-15s %-11s %9.3f %9.3f %7.2f %7.2f %7.2f %10ld %10ld  %s\n", c.Name, c.Synth[0].c_str(),
                     Median(row.Ours), Median(row.Peer), Median(row.Ratio),
-                    *std::min_element(row.Ratio.begin(), row.Ratio.end()), row.OurPeakKiB, row.PeerPeakKiB,
-                    c.Differs);
+                    *std::min_element(row.Ratio.begin(), row.Ratio.end()), Median(row.CpuRatio),
+                    row.OurPeakKiB, row.PeerPeakKiB, c.Differs);
         std::fflush(stdout);
     }
-    std::printf("ratio: ours / sox, median and minimum over the rounds; goal: every ratio <= 1\n");
+    std::printf(
+        "ratio: ours / sox wall time, median and minimum over the rounds; cpu: median ratio of user and "
+        "system time; goal: every ratio <= 1\n");
     fs::remove_all(work);
     return 0;
 }

@@ -14,14 +14,17 @@ struct TDtmfKey {
 };
 
 constexpr TDtmfKey kKeys[] = {
-    {'1', 697, 1209}, {'2', 697, 1336}, {'3', 697, 1477}, {'A', 697, 1633}, {'4', 770, 1209}, {'5', 770, 1336},
-    {'6', 770, 1477}, {'B', 770, 1633}, {'7', 852, 1209}, {'8', 852, 1336}, {'9', 852, 1477}, {'C', 852, 1633},
+    {'1', 697, 1209}, {'2', 697, 1336}, {'3', 697, 1477}, {'A', 697, 1633},
+    {'4', 770, 1209}, {'5', 770, 1336}, {'6', 770, 1477}, {'B', 770, 1633},
+    {'7', 852, 1209}, {'8', 852, 1336}, {'9', 852, 1477}, {'C', 852, 1633},
     {'*', 941, 1209}, {'0', 941, 1336}, {'#', 941, 1477}, {'D', 941, 1633},
 };
 
 const TDtmfKey* FindKey(char character) {
-    const char upper = character >= 'a' && character <= 'd' ? static_cast<char>(character - 'a' + 'A') : character;
-    const auto* key = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const TDtmfKey& k) { return k.Key == upper; });
+    const char upper =
+        character >= 'a' && character <= 'd' ? static_cast<char>(character - 'a' + 'A') : character;
+    const auto* key =
+        std::find_if(std::begin(kKeys), std::end(kKeys), [&](const TDtmfKey& k) { return k.Key == upper; });
     return key == std::end(kKeys) ? nullptr : key;
 }
 

@@ -16,29 +16,25 @@ namespace {
 // Beyond this no file system holds the block and the byte count would near 2^63.
 constexpr double kMostFrames = 1e15;
 
-std::string TooLargeText(const std::string& bytes, const std::string& free) {
-    return FormatMessage("The generated block of %s bytes does not fit into the %s bytes free for the document.",
-                         {bytes, free});
-}
+} // namespace
 
-// The values of a chunk spread over the document's channels, the same in both.
-void SpreadOverChannels(const std::vector<int16_t>& values, int64_t count, int channels, std::vector<int16_t>& frames) {
+void SpreadOverChannels(const int16_t* values, int64_t count, int channels, int16_t* frames) {
     if (channels == 1) {
-        std::copy_n(values.begin(), count, frames.begin());
+        std::copy_n(values, count, frames);
         return;
     }
     for (int64_t i = 0; i < count; ++i)
-        frames[static_cast<size_t>(2 * i)] = frames[static_cast<size_t>(2 * i + 1)] = values[static_cast<size_t>(i)];
+        frames[2 * i] = frames[2 * i + 1] = values[i];
 }
 
-} // namespace
-
-int32_t RoundHalfEven(double x) { return static_cast<int32_t>(std::nearbyint(x)); }
+int32_t RoundHalfEven(double x) {
+    return static_cast<int32_t>(std::nearbyint(x));
+}
 
 int64_t SecondsToFrames(double seconds, int32_t rate) {
     const double frames = std::nearbyint(std::fabs(seconds) * rate);
     if (!(frames <= kMostFrames))
-        throw TError(TErrorKind::Unsupported, TooLargeText(std::to_string(frames * 4), "fewer"));
+        throw TError(TErrorKind::Unsupported, "The generated block is longer than a document can hold.");
     return static_cast<int64_t>(frames);
 }
 
@@ -49,7 +45,11 @@ void CheckBlockFits(const TtqAudiodata& data, int64_t frames) {
     if (error)
         return; // no answer: the insert itself reports a full disk and takes the gap out again
     if (static_cast<uintmax_t>(bytes) > space.available)
-        throw TError(TErrorKind::Io, TooLargeText(std::to_string(bytes), std::to_string(space.available)));
+        throw TError(
+            TErrorKind::Io,
+            FormatMessage(
+                "The generated block of %s bytes does not fit into the %s bytes free for the document.",
+                {std::to_string(bytes), std::to_string(space.available)}));
 }
 
 TGenerator::TGenerator(const TDocumentState& document, const char* caption) : TOperation(document, caption) {}
@@ -62,7 +62,7 @@ void TGenerator::WalkBlock(const TtqAudiodata& data,
     for (int64_t done = 0; done < FrameCount; done += kChunkFrames) {
         const int64_t count = std::min(kChunkFrames, FrameCount - done);
         Next(values.data(), count);
-        SpreadOverChannels(values, count, Channels(data), frames);
+        SpreadOverChannels(values.data(), count, Channels(data), frames.data());
         visit(done * f, reinterpret_cast<const uint8_t*>(frames.data()), count * f);
     }
 }

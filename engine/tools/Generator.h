@@ -38,9 +38,12 @@ protected:
 private:
     // Walks the block a chunk at a time in the document's layout: visit gets each chunk's
     // byte offset within the block, its bytes and their count.
-    void WalkBlock(const TtqAudiodata& data, const std::function<void(int64_t, const uint8_t*, int64_t)>& visit);
+    void WalkBlock(const TtqAudiodata& data,
+                   const std::function<void(int64_t, const uint8_t*, int64_t)>& visit);
 };
 
+// count values as frames of channels channels, the same value in each channel.
+void SpreadOverChannels(const int16_t* values, int64_t count, int channels, int16_t* frames);
 // Round(x): to the nearest integer, a half to the even neighbour.
 int32_t RoundHalfEven(double x);
 // Round(|seconds| × rate) as a frame count; refuses a length no store could hold (also

@@ -5,8 +5,7 @@
 namespace tq {
 namespace {
 
-template <typename TFamily, typename TKind>
-std::unique_ptr<TFamily> Make(const TDocumentState& document) {
+template <typename TFamily, typename TKind> std::unique_ptr<TFamily> Make(const TDocumentState& document) {
     return std::make_unique<TKind>(document);
 }
 

@@ -25,14 +25,20 @@ TRangeResult TFieldRange::Check(const std::string& text) const {
     return Check(value);
 }
 
-std::string ToneFrequencyLabel(int32_t rate) { return "Frequency (0.01-" + std::to_string(rate / 4) + ") Hz"; }
+std::string ToneFrequencyLabel(int32_t rate) {
+    return "Frequency (0.01-" + std::to_string(rate / 4) + ") Hz";
+}
 
 TFieldRange ToneFrequencyRange(int32_t rate) {
     return {0.01, static_cast<double>(rate / 4), "Allowable values " + ToneFrequencyLabel(rate)};
 }
 
-TFieldRange DurationRange() { return {0.005, 600, "Allowable values 0.005-600"}; }
+TFieldRange DurationRange() {
+    return {0.005, 600, "Allowable values 0.005-600"};
+}
 
-TFieldRange DtmfLengthRange() { return {0.1, 2, "Allowable values 0.1 - 2"}; }
+TFieldRange DtmfLengthRange() {
+    return {0.1, 2, "Allowable values 0.1 - 2"};
+}
 
 } // namespace tq

@@ -5,7 +5,8 @@
 namespace tq {
 
 void TNoise::Begin(int32_t rate) {
-    blockSeed_ = Seed ? *Seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    blockSeed_ =
+        Seed ? *Seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Restart(rate);
 }
 

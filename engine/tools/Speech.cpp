@@ -1,19 +1,20 @@
 #include "engine/tools/Speech.h"
 
 #include "engine/shell/Errors.h"
-
-#include <espeak-ng/speak_lib.h>
-#include <sndfile.h>
-#include <soxr.h>
+#include "engine/tools/Generator.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <espeak-ng/speak_lib.h>
+#include <sndfile.h>
+#include <soxr.h>
 
 namespace tq {
 namespace {
 
-constexpr std::array<int32_t, 9> kSpeechRates = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+constexpr std::array<int32_t, 9> kSpeechRates = {8000,  11025, 12000, 16000, 22050,
+                                                 24000, 32000, 44100, 48000};
 
 // The synthesiser hands its samples here, block by block, while a text is spoken.
 int CollectSamples(short* samples, int count, espeak_EVENT* events) {
@@ -30,27 +31,26 @@ std::vector<int16_t> Resample(const std::vector<int16_t>& in, int32_t from, int3
     size_t produced = 0;
     const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-    const soxr_error_t error = soxr_oneshot(from, to, 1, in.data(), in.size(), nullptr, out.data(), out.size(),
-                                            &produced, &io, &quality, nullptr);
+    const soxr_error_t error = soxr_oneshot(from, to, 1, in.data(), in.size(), nullptr, out.data(),
+                                            out.size(), &produced, &io, &quality, nullptr);
     if (error)
         throw TError(TErrorKind::Unsupported, std::string("Cannot resample the speech: ") + error);
     out.resize(produced);
     return out;
 }
 
-std::vector<int16_t> SpreadOverChannels(const std::vector<int16_t>& mono, int channels) {
-    std::vector<int16_t> frames;
-    frames.reserve(mono.size() * static_cast<size_t>(channels));
-    for (int16_t value : mono)
-        frames.insert(frames.end(), static_cast<size_t>(channels), value);
+std::vector<int16_t> AsFrames(const std::vector<int16_t>& mono, int channels) {
+    std::vector<int16_t> frames(mono.size() * static_cast<size_t>(channels));
+    SpreadOverChannels(mono.data(), static_cast<int64_t>(mono.size()), channels, frames.data());
     return frames;
 }
 
 } // namespace
 
 int32_t SpeechFileRate(int32_t documentRate) {
-    return std::find(kSpeechRates.begin(), kSpeechRates.end(), documentRate) != kSpeechRates.end() ? documentRate
-                                                                                                   : 16000;
+    return std::find(kSpeechRates.begin(), kSpeechRates.end(), documentRate) != kSpeechRates.end()
+               ? documentRate
+               : 16000;
 }
 
 void WriteSpeechFile(const std::filesystem::path& file, const std::vector<int16_t>& frames, int32_t rate,
@@ -63,7 +63,8 @@ void WriteSpeechFile(const std::filesystem::path& file, const std::vector<int16_
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     SNDFILE* out = sf_open(file.c_str(), SFM_WRITE, &info);
     if (!out)
-        throw TError(TErrorKind::Io, FormatMessage("Cannot create file \"%s\". %s", {file.string(), sf_strerror(nullptr)}));
+        throw TError(TErrorKind::Io,
+                     FormatMessage("Cannot create file \"%s\". %s", {file.string(), sf_strerror(nullptr)}));
     const sf_count_t count = static_cast<sf_count_t>(frames.size()) / channels;
     const bool written = sf_writef_short(out, frames.data(), count) == count;
     const std::string problem = sf_strerror(out);
@@ -94,8 +95,9 @@ std::vector<std::string> TSpeech::Voices() {
 void TSpeech::SelectVoice(size_t index) {
     Start();
     if (index >= voices_.size() || espeak_SetVoiceByName(voices_[index].c_str()) != EE_OK)
-        throw TError(TErrorKind::Unsupported, "The voice cannot be used: " +
-                                                  (index < voices_.size() ? voices_[index] : std::to_string(index)));
+        throw TError(TErrorKind::Unsupported,
+                     "The voice cannot be used: " +
+                         (index < voices_.size() ? voices_[index] : std::to_string(index)));
 }
 
 void TSpeech::SetVolume(int volume) {
@@ -104,14 +106,15 @@ void TSpeech::SetVolume(int volume) {
         throw TError(TErrorKind::Unsupported, kSpeechMissing);
 }
 
-void TSpeech::Speak(const std::string& text, const std::filesystem::path& file, int32_t documentRate, int channels) {
+void TSpeech::Speak(const std::string& text, const std::filesystem::path& file, int32_t documentRate,
+                    int channels) {
     Start();
     std::vector<int16_t> samples;
-    if (!text.empty() &&
-        espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &samples) != EE_OK)
+    if (!text.empty() && espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
+                                      nullptr, &samples) != EE_OK)
         throw TError(TErrorKind::Unsupported, "The text could not be spoken.");
     const int32_t fileRate = SpeechFileRate(documentRate);
-    WriteSpeechFile(file, SpreadOverChannels(Resample(samples, rate_, fileRate), channels), fileRate, channels);
+    WriteSpeechFile(file, AsFrames(Resample(samples, rate_, fileRate), channels), fileRate, channels);
 }
 
 TSpeech& Speech() {

@@ -37,7 +37,8 @@ public:
     void SetVolume(int volume);
     // Speaks text into file, rendered at SpeechFileRate(documentRate) with channels
     // channels (both the same); returns when the whole text is in the file.
-    void Speak(const std::string& text, const std::filesystem::path& file, int32_t documentRate, int channels);
+    void Speak(const std::string& text, const std::filesystem::path& file, int32_t documentRate,
+               int channels);
 
 private:
     friend TSpeech& Speech();

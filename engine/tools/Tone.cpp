@@ -1,7 +1,6 @@
-#include "engine/tools/Generators.h"
-
 #include "engine/shell/Errors.h"
 #include "engine/tools/GeneratorRanges.h"
+#include "engine/tools/Generators.h"
 
 namespace tq {
 
@@ -13,8 +12,12 @@ void TTone::Begin(int32_t rate) {
     position_ = 0;
 }
 
-int64_t TTone::PeriodFrames() const { return RoundHalfEven(rate_ / static_cast<double>(Frequency)); }
+int64_t TTone::PeriodFrames() const {
+    return RoundHalfEven(rate_ / static_cast<double>(Frequency));
+}
 
-int32_t TTone::Peak() const { return RoundHalfEven(static_cast<double>(Amplitude) * 32767); }
+int32_t TTone::Peak() const {
+    return RoundHalfEven(static_cast<double>(Amplitude) * 32767);
+}
 
 } // namespace tq

@@ -4,10 +4,9 @@
 #include "engine/tools/GeneratorFixture.h"
 #include "engine/tools/Speech.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <sndfile.h>
-
-#include <functional>
 
 namespace tq::test {
 namespace {
@@ -23,7 +22,8 @@ TWave ReadWave(const std::filesystem::path& file) {
     SNDFILE* in = sf_open(file.c_str(), SFM_READ, &info);
     if (!in)
         return {};
-    TWave wave{info.samplerate, info.channels, std::vector<int16_t>(static_cast<size_t>(info.frames * info.channels))};
+    TWave wave{info.samplerate, info.channels,
+               std::vector<int16_t>(static_cast<size_t>(info.frames * info.channels))};
     sf_readf_short(in, wave.Values.data(), info.frames);
     sf_close(in);
     return wave;
@@ -40,14 +40,23 @@ struct TGenerateCase {
 std::vector<TGenerateCase> Cases() {
     return {
         {"Saw", "tone cbTone=3 Frequency=523.25 Duration=0.3 Amplitute=75", 44100, false,
-         [](auto& d) { return ToneCommand(d.State(), {3, 523.25f, 0.3f, 0.75f}); }},
+         [](auto& d) {
+             return ToneCommand(d.State(), {3, 523.25f, 0.3f, 0.75f});
+         }},
         {"SineStereoAt48k", "tone frequency=1000 --duration 0.2 --rate 48000 --channels 2", 48000, true,
-         [](auto& d) { return ToneCommand(d.State(), {0, 1000, 0.2f, 0.1f}); }},
+         [](auto& d) {
+             return ToneCommand(d.State(), {0, 1000, 0.2f, 0.1f});
+         }},
         {"PinkNoiseOfASeed", "noise cbNoise=1 Duration=0.5 Amplitute=50 Seed=42", 44100, false,
-         [](auto& d) { return NoiseCommand(d.State(), {1, 0.5f, 0.5f, 42}); }},
+         [](auto& d) {
+             return NoiseCommand(d.State(), {1, 0.5f, 0.5f, 42});
+         }},
         {"Dtmf", "dtmf Sequence=5,9# Tone=0.1 Break=0.1 Pause=0.3 Amplitute=80 --rate 8000", 8000, false,
-         [](auto& d) { return DtmfCommand(d.State(), {"5,9#", 0.1f, 0.1f, 0.3f, 0.8f}); }},
-        {"Speech", "speech 'Text=Good morning.' TTSvoice=1 TTSvolume=70 --rate 22050 --channels 2", 22050, true,
+         [](auto& d) {
+             return DtmfCommand(d.State(), {"5,9#", 0.1f, 0.1f, 0.3f, 0.8f});
+         }},
+        {"Speech", "speech 'Text=Good morning.' TTSvoice=1 TTSvolume=70 --rate 22050 --channels 2", 22050,
+         true,
          [](auto& d) {
              Speech().SelectVoice(1);
              Speech().SetVolume(70);

@@ -1,4 +1,5 @@
 // The tone, noise and DTMF dialogs and their Tools commands.
+#include "UiFixture.h"
 #include "engine/shell/IniFile.h"
 #include "ui/document/TfmAudio.h"
 #include "ui/effects/LabelledTrackBar.h"
@@ -7,7 +8,6 @@
 #include "ui/tools/TfmDtmf.h"
 #include "ui/tools/TfmNoiseGenerator.h"
 #include "ui/tools/TfmToneGenerator.h"
-#include "UiFixture.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace tq::ui {
@@ -109,8 +108,10 @@ struct TToolCase {
 TEST(GeneratorCommands, RunNewFirstAndInsertIntoTheNewDocument) {
     test::App();
     const std::vector<TToolCase> cases = {
-        {"acToneGenerator", [](QDialog& d) { SetText(static_cast<TfmToneGenerator&>(d).Duration(), "0.5"); }, 4000},
-        {"acNoiseGenerator", [](QDialog& d) { SetText(static_cast<TfmNoiseGenerator&>(d).Duration(), "0.25"); }, 2000},
+        {"acToneGenerator", [](QDialog& d) { SetText(static_cast<TfmToneGenerator&>(d).Duration(), "0.5"); },
+         4000},
+        {"acNoiseGenerator",
+         [](QDialog& d) { SetText(static_cast<TfmNoiseGenerator&>(d).Duration(), "0.25"); }, 2000},
         {"acDTMF", [](QDialog& d) { static_cast<TfmDtmf&>(d).Sequence()->setText("1"); }, 1600},
     };
     for (const TToolCase& c : cases) {

@@ -1,17 +1,16 @@
 // The Text To Speech dialog and its command.
+#include "UiFixture.h"
 #include "engine/shell/IniFile.h"
 #include "engine/shell/Settings.h"
 #include "ui/document/TfmAudio.h"
 #include "ui/effects/LabelledTrackBar.h"
 #include "ui/shell/TfmQuill.h"
 #include "ui/tools/TfmTTS.h"
-#include "UiFixture.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-
 #include <gtest/gtest.h>
 #include <sndfile.h>
 

@@ -1,12 +1,11 @@
 // The Tools commands that insert at the cursor: the tone, noise and DTMF generators and
 // text to speech.
-#include "ui/shell/TfmQuill.h"
-
 #include "engine/edit/EditCommands.h"
 #include "engine/shell/Settings.h"
 #include "engine/tools/GeneratorCommands.h"
 #include "ui/document/TfmAudio.h"
 #include "ui/shell/Prompts.h"
+#include "ui/shell/TfmQuill.h"
 #include "ui/tools/TfmDtmf.h"
 #include "ui/tools/TfmNoiseGenerator.h"
 #include "ui/tools/TfmTTS.h"

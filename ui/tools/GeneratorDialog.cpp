@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace tq::ui {
@@ -28,8 +27,8 @@ bool PlainEscape(const QKeyEvent& event) {
            (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) == 0;
 }
 
-TfmGeneratorDialog::TfmGeneratorDialog(TIniFile& ini, const char* section, const QString& caption, int helpTopic,
-                                       QWidget* parent)
+TfmGeneratorDialog::TfmGeneratorDialog(TIniFile& ini, const char* section, const QString& caption,
+                                       int helpTopic, QWidget* parent)
     : QDialog(parent), ini_(ini), section_(section), form_(new QFormLayout), helpTopic_(helpTopic) {
     setWindowTitle(caption);
 }
@@ -72,10 +71,13 @@ void TfmGeneratorDialog::Finish(int amplitude) {
          static_cast<int>(ini_.ReadInteger(section_, "Top", 200)));
 }
 
-float TfmGeneratorDialog::Amplitude() const { return static_cast<float>(amplitude_->Position()) / 100; }
+float TfmGeneratorDialog::Amplitude() const {
+    return static_cast<float>(amplitude_->Position()) / 100;
+}
 
 const TfmGeneratorDialog::TRangedField* TfmGeneratorDialog::FieldOf(const QObject* edit) const {
-    const auto field = std::find_if(fields_.begin(), fields_.end(), [&](const auto& f) { return f.Edit == edit; });
+    const auto field =
+        std::find_if(fields_.begin(), fields_.end(), [&](const auto& f) { return f.Edit == edit; });
     return field == fields_.end() ? nullptr : &*field;
 }
 

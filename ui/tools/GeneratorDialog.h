@@ -3,7 +3,6 @@
 #include "engine/tools/GeneratorRanges.h"
 
 #include <QDialog>
-
 #include <vector>
 
 class QFormLayout;
@@ -43,9 +42,11 @@ public slots:
     void done(int result) override;
 
 protected:
-    TfmGeneratorDialog(TIniFile& ini, const char* section, const QString& caption, int helpTopic, QWidget* parent);
+    TfmGeneratorDialog(TIniFile& ini, const char* section, const QString& caption, int helpTopic,
+                       QWidget* parent);
     // A ranged field in the form, holding text.
-    QLineEdit* AddField(const QString& name, const QString& label, const TFieldRange& range, const QString& text);
+    QLineEdit* AddField(const QString& name, const QString& label, const TFieldRange& range,
+                        const QString& text);
     // The value of a field CheckFields has passed.
     double FieldValue(const QLineEdit* edit) const;
     // Adds the amplitude bar at position and the buttons below the form, fixes the size

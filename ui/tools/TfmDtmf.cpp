@@ -13,10 +13,12 @@ constexpr const char* kSection = "dtmfGenerator";
 
 } // namespace
 
-TfmDtmf::TfmDtmf(TIniFile& ini, QWidget* parent) : TfmGeneratorDialog(ini, kSection, "DTMF Synthesis", kHelpTopic, parent) {
+TfmDtmf::TfmDtmf(TIniFile& ini, QWidget* parent)
+    : TfmGeneratorDialog(ini, kSection, "DTMF Synthesis", kHelpTopic, parent) {
     setObjectName("fmDTMF");
     const TDtmfSettings defaults;
-    sequence_ = new QLineEdit(QString::fromStdString(ini.ReadString(kSection, "Sequence", defaults.Sequence)));
+    sequence_ =
+        new QLineEdit(QString::fromStdString(ini.ReadString(kSection, "Sequence", defaults.Sequence)));
     sequence_->setObjectName("edSequence");
     form_->addRow("DTFM sequence", sequence_);
     const auto length = [&](const char* name, const char* label, const char* key, float value) {
@@ -30,8 +32,8 @@ TfmDtmf::TfmDtmf(TIniFile& ini, QWidget* parent) : TfmGeneratorDialog(ini, kSect
 }
 
 TDtmfSettings TfmDtmf::Settings() const {
-    return {sequence_->text().toStdString(), static_cast<float>(FieldValue(tone_)), static_cast<float>(FieldValue(break_)),
-            static_cast<float>(FieldValue(pause_)), Amplitude()};
+    return {sequence_->text().toStdString(), static_cast<float>(FieldValue(tone_)),
+            static_cast<float>(FieldValue(break_)), static_cast<float>(FieldValue(pause_)), Amplitude()};
 }
 
 void TfmDtmf::SaveValues() {

@@ -19,7 +19,8 @@ TfmNoiseGenerator::TfmNoiseGenerator(TIniFile& ini, QWidget* parent)
     cbNoise_ = new QComboBox;
     cbNoise_->setObjectName("cbNoise");
     cbNoise_->addItems({"White", "Pink", "Brownian"});
-    cbNoise_->setCurrentIndex(std::clamp(static_cast<int>(ini.ReadInteger(kSection, "cbNoise", 0)), 0, kNoiseKinds - 1));
+    cbNoise_->setCurrentIndex(
+        std::clamp(static_cast<int>(ini.ReadInteger(kSection, "cbNoise", 0)), 0, kNoiseKinds - 1));
     form_->addRow("Type of noise", cbNoise_);
     duration_ = AddField("edDuration", "Duration (0.005-600) sec", DurationRange(),
                          QString::number(ini.ReadFloat(kSection, "Duration", 1)));

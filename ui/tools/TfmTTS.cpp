@@ -116,7 +116,8 @@ void TfmTTS::ChooseVolume(int volume) {
 
 void TfmTTS::Speak() {
     try {
-        Speech().Speak(text_->toPlainText().toStdString(), SpeechFile(), sampleRate_, channelMode_ == 1 ? 2 : 1);
+        Speech().Speak(text_->toPlainText().toStdString(), SpeechFile(), sampleRate_,
+                       channelMode_ == 1 ? 2 : 1);
     } catch (const std::exception& error) {
         Warn(this, error.what());
         return;

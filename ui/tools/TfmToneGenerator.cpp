@@ -19,10 +19,12 @@ TfmToneGenerator::TfmToneGenerator(TIniFile& ini, int32_t sampleRate, QWidget* p
     cbTone_ = new QComboBox;
     cbTone_->setObjectName("cbTone");
     cbTone_->addItems({"Sine", "Absolute Sine", "Square", "Saw", "Triangle"});
-    cbTone_->setCurrentIndex(std::clamp(static_cast<int>(ini.ReadInteger(kSection, "cbTone", 0)), 0, kToneKinds - 1));
+    cbTone_->setCurrentIndex(
+        std::clamp(static_cast<int>(ini.ReadInteger(kSection, "cbTone", 0)), 0, kToneKinds - 1));
     form_->addRow("Type of tone", cbTone_);
-    frequency_ = AddField("edFrequency", QString::fromStdString(ToneFrequencyLabel(sampleRate)),
-                          ToneFrequencyRange(sampleRate), QString::number(ini.ReadFloat(kSection, "Frequency", 1000)));
+    frequency_ =
+        AddField("edFrequency", QString::fromStdString(ToneFrequencyLabel(sampleRate)),
+                 ToneFrequencyRange(sampleRate), QString::number(ini.ReadFloat(kSection, "Frequency", 1000)));
     duration_ = AddField("edDuration", "Duration (0.005-600) sec", DurationRange(),
                          QString::number(ini.ReadFloat(kSection, "Duration", 1)));
     Finish(static_cast<int>(ini.ReadInteger(kSection, "Amplitute", 10)));

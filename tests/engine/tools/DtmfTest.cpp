@@ -1,23 +1,23 @@
 #include "GeneratorFixture.h"
-
 #include "engine/tools/GeneratorCommands.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace tq::test {
 namespace {
 
 constexpr int kRate = 8000;
-constexpr int kTone = 1600; // 0.2 s
-constexpr int kBreak = 800; // 0.1 s
+constexpr int kTone = 1600;  // 0.2 s
+constexpr int kBreak = 800;  // 0.1 s
 constexpr int kPause = 1200; // 0.15 s
 constexpr double kLows[] = {697, 770, 852, 941};
 constexpr double kHighs[] = {1209, 1336, 1477, 1633};
 
-TDtmfSettings Dial(const std::string& sequence) { return {sequence, 0.2f, 0.1f, 0.15f, 1.0f}; }
+TDtmfSettings Dial(const std::string& sequence) {
+    return {sequence, 0.2f, 0.1f, 0.15f, 1.0f};
+}
 
 std::vector<int16_t> Dialled(TGeneratorDocument& doc, const std::string& sequence) {
     EXPECT_TRUE(DtmfCommand(doc.State(), Dial(sequence)));
@@ -25,14 +25,17 @@ std::vector<int16_t> Dialled(TGeneratorDocument& doc, const std::string& sequenc
 }
 
 bool Silent(const std::vector<int16_t>& values, int64_t start, int64_t count) {
-    return std::all_of(values.begin() + start, values.begin() + start + count, [](int16_t v) { return v == 0; });
+    return std::all_of(values.begin() + start, values.begin() + start + count,
+                       [](int16_t v) { return v == 0; });
 }
 
 // The one low and one high tone of the standard pair stand out in the key's frames: each
 // near the level of a half-scale sine, every other tone of the grid far below.
-void ExpectKey(const std::vector<int16_t>& values, int64_t start, double low, double high, const std::string& key) {
+void ExpectKey(const std::vector<int16_t>& values, int64_t start, double low, double high,
+               const std::string& key) {
     const std::vector<int16_t> frames(values.begin() + start, values.begin() + start + kTone);
-    for (double frequency : {kLows[0], kLows[1], kLows[2], kLows[3], kHighs[0], kHighs[1], kHighs[2], kHighs[3]}) {
+    for (double frequency :
+         {kLows[0], kLows[1], kLows[2], kLows[3], kHighs[0], kHighs[1], kHighs[2], kHighs[3]}) {
         const double power = GoertzelPower(frames, frequency, kRate) / (16383.5 * 16383.5);
         if (frequency == low || frequency == high)
             EXPECT_NEAR(power, 1.0, 0.05) << key << " at " << frequency;

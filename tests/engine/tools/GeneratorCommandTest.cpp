@@ -1,11 +1,9 @@
 #include "GeneratorFixture.h"
-
 #include "engine/tools/GeneratorCommands.h"
 #include "engine/tools/GeneratorRanges.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace tq::test {
@@ -71,8 +69,8 @@ TEST(GeneratorCommand, RefusesWhatNoStoreOrToneCanTake) {
         {"square above half the rate", {2, 30000, 1, 1}, "Allowable values Frequency (0.01-11025) Hz"},
         {"saw of a one-frame period", {3, 44100, 1, 1}, "Allowable values Frequency (0.01-11025) Hz"},
         {"more than the disk holds", {0, 1000, 1e9f, 1}, "does not fit"},
-        {"no count at all", {0, 1000, 1e30f, 1}, "does not fit"},
-        {"infinite", {0, 1000, INFINITY, 1}, "does not fit"},
+        {"no count at all", {0, 1000, 1e30f, 1}, "longer than a document can hold"},
+        {"infinite", {0, 1000, INFINITY, 1}, "longer than a document can hold"},
     };
     for (const TRefusalCase& c : cases) {
         TGeneratorDocument doc(100, true);

@@ -41,7 +41,8 @@ inline double GoertzelPower(const std::vector<int16_t>& values, double frequency
         beforePrevious = previous;
         previous = current;
     }
-    const double power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    const double power =
+        previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
     const double n = static_cast<double>(values.size());
     return power / (n * n / 4);
 }

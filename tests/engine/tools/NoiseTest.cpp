@@ -1,12 +1,10 @@
 #include "GeneratorFixture.h"
-
 #include "engine/tools/GeneratorCommands.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <gtest/gtest.h>
 
 namespace tq::test {
 namespace {
@@ -26,7 +24,8 @@ void Transform(std::vector<std::complex<double>>& x) {
             std::swap(x[i], x[j]);
     }
     for (size_t length = 2; length <= n; length <<= 1) {
-        const std::complex<double> turn = std::polar(1.0, -2 * std::numbers::pi / static_cast<double>(length));
+        const std::complex<double> turn =
+            std::polar(1.0, -2 * std::numbers::pi / static_cast<double>(length));
         for (size_t start = 0; start < n; start += length) {
             std::complex<double> w = 1;
             for (size_t k = 0; k < length / 2; ++k, w *= turn) {
@@ -45,7 +44,8 @@ std::vector<double> Spectrum(const std::vector<int16_t>& values) {
     for (size_t start = 0; start + kWindow <= values.size(); start += kWindow / 2) {
         std::vector<std::complex<double>> x(kWindow);
         for (size_t i = 0; i < kWindow; ++i)
-            x[i] = values[start + i] * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / kWindow));
+            x[i] = values[start + i] *
+                   (0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / kWindow));
         Transform(x);
         for (size_t bin = 0; bin < kWindow / 2; ++bin)
             power[bin] += std::norm(x[bin]);
@@ -82,7 +82,8 @@ TEST_P(NoiseSpectrum, FallsByTheKindsSlopePerOctave) {
     EXPECT_GE(*std::min_element(values.begin(), values.end()), -32767);
     const auto power = Spectrum(values);
     for (double low = 250; low <= 2000; low *= 2)
-        EXPECT_NEAR(OctaveLevel(power, 2 * low) - OctaveLevel(power, low), c.slope, 1.0) << "octave above " << low;
+        EXPECT_NEAR(OctaveLevel(power, 2 * low) - OctaveLevel(power, low), c.slope, 1.0)
+            << "octave above " << low;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NoiseSpectrum,

@@ -1,12 +1,11 @@
-#include "GeneratorFixture.h"
-
-#include "engine/edit/EditCommands.h"
 #include "engine/tools/Speech.h"
 
-#include <gtest/gtest.h>
-#include <sndfile.h>
+#include "GeneratorFixture.h"
+#include "engine/edit/EditCommands.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
+#include <sndfile.h>
 
 namespace tq::test {
 namespace {
@@ -79,7 +78,8 @@ TEST(Speech, OtherRatesGoThroughSixteenKilohertz) {
     EXPECT_EQ(info.samplerate, 16000);
     EXPECT_EQ(info.channels, 1);
     ASSERT_TRUE(InsertPCMfileCommand(doc.State(), wave));
-    EXPECT_NEAR(static_cast<double>(doc.State().SampleCount() - 10), static_cast<double>(info.frames) * 6, 64);
+    EXPECT_NEAR(static_cast<double>(doc.State().SampleCount() - 10), static_cast<double>(info.frames) * 6,
+                64);
 
     Speech().Speak("", wave, 96000, 1);
     EXPECT_EQ(FileInfo(wave).frames, 0);

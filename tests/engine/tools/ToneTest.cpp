@@ -1,11 +1,9 @@
 #include "GeneratorFixture.h"
-
 #include "engine/tools/GeneratorCommands.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace tq::test {
 namespace {
@@ -26,7 +24,11 @@ std::vector<TToneCase> ToneCases() {
         {"AbsoluteSine", 1, 11025, 1.0f, {0, 23170, 32767, 23170, 0, 23170, 32767, 23170}},
         {"SquareAtAQuarterOfTheRate", 2, 11025, 1.0f, {32767, 32767, -32767, -32767}},
         // P = 10: H = 5; Peak = Round(16383.5) = 16384, the half to the even neighbour.
-        {"SquareHalfAmplitude", 2, 4410, 0.5f, {16384, 16384, 16384, 16384, 16384, -16384, -16384, -16384, -16384, -16384}},
+        {"SquareHalfAmplitude",
+         2,
+         4410,
+         0.5f,
+         {16384, 16384, 16384, 16384, 16384, -16384, -16384, -16384, -16384, -16384}},
         {"SawOfFourFrames", 3, 11025, 1.0f, {-10922, 10922, 32767, 0}},
         // P = 8: H = 4; steps of 16383.5, rounded half to even.
         {"TriangleOfEightFrames", 4, 5512.5f, 1.0f, {-16383, 0, 16383, 32767, 32767, 16383, 0, -16383}},
@@ -43,7 +45,8 @@ TEST_P(ToneFrames, RepeatThePeriodInBothChannels) {
     doc.State().SetCursor(4);
     const auto before = doc.Values();
     const int64_t frames = static_cast<int64_t>(c.period.size()) * 3;
-    ASSERT_TRUE(ToneCommand(doc.State(), {c.kind, c.frequency, static_cast<float>(frames) / 44100, c.amplitude}));
+    ASSERT_TRUE(
+        ToneCommand(doc.State(), {c.kind, c.frequency, static_cast<float>(frames) / 44100, c.amplitude}));
     ASSERT_EQ(doc.State().SampleCount(), 10 + frames);
     for (int channel = 0; channel < 2; ++channel) {
         const auto block = doc.Channel(4, frames, channel);
