@@ -28,7 +28,7 @@ TChannelSpectrum AnalyseChannel(const std::vector<int16_t>& frames, int channels
     result.Levels.reserve(size / 2);
     double largest = 0;
     for (size_t k = 1; k < size / 2; ++k) {
-        const double magnitude = std::abs(values[k]);
+        const double magnitude = std::sqrt(std::norm(values[k]));
         if (magnitude > largest) {
             largest = magnitude;
             result.PeakFrequency = static_cast<float>(k) * spectrum.FrequencyStep;
