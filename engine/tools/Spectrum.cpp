@@ -16,26 +16,42 @@ float Level(double magnitude) {
     return static_cast<float>(20 * std::log10(std::max(magnitude, 1.0)) - 150);
 }
 
-TChannelSpectrum AnalyseChannel(const std::vector<int16_t>& frames, int channels, int channel,
-                                const TSpectrum& spectrum) {
-    const auto size = static_cast<size_t>(spectrum.Block.Frames);
-    std::vector<std::complex<double>> values(size);
-    for (size_t i = 0; i < size; ++i)
-        values[i] = frames[i * static_cast<size_t>(channels) + static_cast<size_t>(channel)];
+// Levels and peak of bins 1 to N/2 - 1 from their magnitudes.
+TChannelSpectrum FromMagnitudes(const std::vector<double>& magnitudes, float frequencyStep) {
     TChannelSpectrum result;
-    if (!Radix2Transform(values))
-        return result;
-    result.Levels.reserve(size / 2);
+    result.Levels.reserve(magnitudes.size());
     double largest = 0;
-    for (size_t k = 1; k < size / 2; ++k) {
-        const double magnitude = std::abs(values[k]);
-        if (magnitude > largest) {
-            largest = magnitude;
-            result.PeakFrequency = static_cast<float>(k) * spectrum.FrequencyStep;
+    for (size_t i = 0; i < magnitudes.size(); ++i) {
+        if (magnitudes[i] > largest) {
+            largest = magnitudes[i];
+            result.PeakFrequency = static_cast<float>(i + 1) * frequencyStep;
         }
-        result.Levels.push_back(Level(magnitude));
+        result.Levels.push_back(Level(magnitudes[i]));
     }
     return result;
+}
+
+// Both channels of a stereo block go through one transform, the left as the real part and
+// the right as the imaginary part, and are told apart by symmetry: for real signals
+// L(k) = (Z(k) + conj Z(N-k)) / 2 and R(k) = (Z(k) - conj Z(N-k)) / 2i.
+std::vector<std::vector<double>> Magnitudes(const std::vector<int16_t>& frames, int channels, size_t size) {
+    std::vector<std::complex<double>> values(size);
+    const auto stride = static_cast<size_t>(channels);
+    for (size_t i = 0; i < size; ++i)
+        values[i] = {static_cast<double>(frames[i * stride]), channels == 2 ? frames[i * stride + 1] : 0.0};
+    std::vector<std::vector<double>> magnitudes(stride);
+    if (!Radix2Transform(values))
+        return magnitudes;
+    for (size_t k = 1; k < size / 2; ++k) {
+        if (channels == 1) {
+            magnitudes[0].push_back(std::sqrt(std::norm(values[k])));
+            continue;
+        }
+        const std::complex<double> mirrored = std::conj(values[size - k]);
+        magnitudes[0].push_back(std::sqrt(std::norm(values[k] + mirrored)) / 2);
+        magnitudes[1].push_back(std::sqrt(std::norm(values[k] - mirrored)) / 2);
+    }
+    return magnitudes;
 }
 
 } // namespace
@@ -53,8 +69,9 @@ TSpectrum AnalyseFrames(const std::vector<int16_t>& frames, int channels, int sa
     TSpectrum spectrum;
     spectrum.Block = block;
     spectrum.FrequencyStep = static_cast<float>(sampleRate) / static_cast<float>(block.Frames);
-    for (int channel = 0; channel < channels; ++channel)
-        spectrum.Channels.push_back(AnalyseChannel(frames, channels, channel, spectrum));
+    for (const std::vector<double>& magnitudes :
+         Magnitudes(frames, channels, static_cast<size_t>(block.Frames)))
+        spectrum.Channels.push_back(FromMagnitudes(magnitudes, spectrum.FrequencyStep));
     return spectrum;
 }
 

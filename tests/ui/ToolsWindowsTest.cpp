@@ -179,6 +179,15 @@ TEST(Recorder, ClosingWithoutATakeInsertsNothingAndNoDocumentRunsNewFirst) {
     EXPECT_EQ(user.Dialogs.last(), "TfmRecorder");
     EXPECT_EQ(document->State().History().HistoryCount(), 1);
     EXPECT_EQ(TempTakes(), takesBefore) << "an empty take was left behind";
+
+    // No take file can be made: the reason is shown and the dialog never opens.
+    const std::filesystem::path temp = Cfg().TempFolder;
+    Cfg().TempFolder = temp / "missing";
+    window.Action("acRecord")->trigger();
+    Cfg().TempFolder = temp;
+    EXPECT_EQ(user.Messages.size(), 1);
+    EXPECT_EQ(user.Dialogs.count("TfmRecorder"), 1);
+    EXPECT_EQ(document->State().History().HistoryCount(), 1);
 }
 
 } // namespace

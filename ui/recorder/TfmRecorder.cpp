@@ -129,7 +129,9 @@ void TfmRecorder::AddShortcuts() {
 }
 
 int TfmRecorder::RecordFor(int sampleRate, int channelMode, const QString& title) {
-    Prepare(sampleRate, channelMode, title);
+    // Without a take file (a full or read-only temp folder) there is nothing to record into.
+    if (!Try([&] { Prepare(sampleRate, channelMode, title); }))
+        return QDialog::Rejected;
     return Prompts().Run(*this);
 }
 

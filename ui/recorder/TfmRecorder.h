@@ -26,7 +26,7 @@ public:
     ~TfmRecorder() override;
 
     // Sets the rate and channels (channelMode 0 mono, 1 stereo), makes a new take and
-    // shows the dialog modally.
+    // shows the dialog modally; when the take cannot be made, says why and returns Rejected.
     int RecordFor(int sampleRate, int channelMode, const QString& title);
     // Up to the dialog being shown: the same set-up without the modal loop.
     void Prepare(int sampleRate, int channelMode, const QString& title);

@@ -77,7 +77,6 @@ double TSpectrumChart::YToLevel(double y, const QRectF& plot) const {
 
 void TSpectrumChart::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF plot = PlotRect();
     if (plot.width() <= 1 || plot.height() <= 1)
         return;
@@ -158,18 +157,37 @@ void TSpectrumChart::DrawSeries(QPainter& painter, const QRectF& plot) const {
     case TSpectrumStyle::Lines:
         painter.drawPolyline(points);
         break;
-    case TSpectrumStyle::FilledGraph: {
-        QPolygonF area = points;
-        area << QPointF(points.back().x(), plot.bottom()) << QPointF(points.front().x(), plot.bottom());
-        painter.setBrush(kSeriesColour);
-        painter.drawPolygon(area);
+    case TSpectrumStyle::FilledGraph:
+        painter.drawLines(FillColumns(points, plot));
+        painter.drawPolyline(points);
         break;
-    }
-    case TSpectrumStyle::Bars:
+    case TSpectrumStyle::Bars: {
+        // Few bins across a wide chart get wide bars; many get one line each.
+        const double spacing = plot.width() / static_cast<double>(points.size());
+        painter.setPen(QPen(kSeriesColour, std::max(1.0, spacing * 0.6), Qt::SolidLine, Qt::FlatCap));
+        QList<QLineF> bars;
         for (const QPointF& point : points)
-            painter.drawLine(point, QPointF(point.x(), plot.bottom()));
+            bars << QLineF(point, QPointF(point.x(), plot.bottom()));
+        painter.drawLines(bars);
         break;
     }
+    }
+}
+
+// The area under the graph as one vertical line per device column, the level between two
+// points interpolated: a polygon of a thousand edges costs the rasteriser far more.
+QList<QLineF> TSpectrumChart::FillColumns(const QPolygonF& points, const QRectF& plot) const {
+    QList<QLineF> columns;
+    const double pixel = 1.0 / std::max(1.0, devicePixelRatioF());
+    for (qsizetype i = 0; i + 1 < points.size(); ++i) {
+        const QPointF a = points[i];
+        const QPointF b = points[i + 1];
+        for (double x = a.x(); x < b.x(); x += pixel)
+            columns << QLineF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()), x, plot.bottom());
+    }
+    if (!points.isEmpty())
+        columns << QLineF(points.back(), QPointF(points.back().x(), plot.bottom()));
+    return columns;
 }
 
 void TSpectrumChart::mousePressEvent(QMouseEvent* event) {

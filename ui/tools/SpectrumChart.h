@@ -48,6 +48,7 @@ private:
     void DrawAxes(QPainter& painter, const QRectF& plot) const;
     void DrawSeries(QPainter& painter, const QRectF& plot) const;
     QPolygonF ColumnPeaks(const QRectF& plot) const;
+    QList<QLineF> FillColumns(const QPolygonF& points, const QRectF& plot) const;
 
     TChannelSpectrum channel_;
     float step_ = 0;

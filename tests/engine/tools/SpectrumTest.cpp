@@ -87,6 +87,7 @@ TEST(SpectrumTest, TwoTonesShowTwoPeaksAtTheirLevelsAndEachChannelItsOwn) {
     // A quarter of the amplitude is 12 dB down; between the tones the level falls far below both.
     EXPECT_NEAR(around(1000) - around(6000), 12, 1.5);
     EXPECT_LT(left.Levels[binOf(3500)], around(6000) - 30);
+    EXPECT_LT(left.Levels[binOf(3000)], around(6000) - 30) << "the right channel leaks into the left";
     EXPECT_NEAR(spectrum.Channels[1].PeakFrequency, 3000, spectrum.FrequencyStep / 2);
 }
 
