@@ -30,11 +30,13 @@ inline TResult RunCli(const std::filesystem::path& home, const std::string& argu
 inline std::string Q(const std::filesystem::path& path) { return Quoted(path); }
 
 // Store files in the temp folder and in the jobs' folders inside it.
+// A job may remove its folder while it is walked: what vanished counts as gone.
 inline int StoreFiles(const std::filesystem::path& folder) {
     int count = 0;
     std::error_code error;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
-        count += entry.path().extension() == ".wfc";
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error))
+        count += it->path().extension() == ".wfc";
     return count;
 }
 
