@@ -8,6 +8,7 @@
 //   bench_effects [minutes, default 60] [rounds, default 3] [folder, default the temp folder]
 //                 [effect ..., default all: our CLI names, for a long run of a few]
 #include "bench/ChildRun.h"
+#include "bench/SoxRun.h"
 #include "engine/effects/EffectKinds.h"
 
 #include <algorithm>
@@ -18,14 +19,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 using namespace tq;
 namespace fs = std::filesystem;
@@ -122,30 +118,9 @@ TRun OursInChild(const std::function<double()>& work) {
     return {run.Value, run.PeakKiB};
 }
 
-// sox started directly (no shell), timed from spawn to exit.
 TRun Sox(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv{const_cast<char*>("sox")};
-    for (const auto& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "sox", nullptr, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "could not start sox\n");
-        std::exit(1);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    const double seconds = Since(start);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "sox failed:");
-        for (const auto& argument : arguments)
-            std::fprintf(stderr, " %s", argument.c_str());
-        std::fprintf(stderr, "\n");
-        std::exit(1);
-    }
-    return {seconds, usage.ru_maxrss};
+    const bench::TSoxRun run = bench::RunSox(arguments);
+    return {run.Seconds, run.PeakKiB};
 }
 
 void PutLe(std::FILE* file, uint32_t value, int bytes) {

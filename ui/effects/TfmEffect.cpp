@@ -1,19 +1,16 @@
 #include "ui/effects/TfmEffect.h"
 
-#include "engine/audio/AudioDevices.h"
-#include "engine/audio/PreviewPlayer.h"
+#include "engine/audio/PreviewSource.h"
 #include "engine/effects/EffectKinds.h"
-#include "engine/shell/Errors.h"
 #include "engine/shell/IniFile.h"
-#include "engine/shell/Settings.h"
 #include "ui/effects/LabelledTrackBar.h"
+#include "ui/effects/PreviewControl.h"
+#include "ui/shell/DialogButtons.h"
 #include "ui/shell/Help.h"
-#include "ui/shell/Prompts.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,21 +19,12 @@ namespace tq::ui {
 namespace {
 
 // How often the preview's free block is refilled: well within one 8192-frame block.
-constexpr int kPumpMilliseconds = 20;
-
-QPushButton* DialogButton(const QString& name, const QString& caption) {
-    auto* button = new QPushButton(caption);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 TfmEffect::TfmEffect(const TEffectKind& kind, TRangeEffect& effect, TIniFile& ini, TPreviewPlayer* player,
                      QWidget* parent)
-    : QDialog(parent), kind_(kind), effect_(effect), ini_(ini), player_(player),
-      source_(dynamic_cast<TPreviewSource*>(&effect)) {
+    : QDialog(parent), kind_(kind), effect_(effect), ini_(ini),
+      hasSource_(dynamic_cast<TPreviewSource*>(&effect) != nullptr) {
     setObjectName(QString(kind.ClassName).replace(0, 1, "fm"));
     setWindowTitle(QString(kind.DialogPrefix).remove(" - "));
     body_ = new QVBoxLayout;
@@ -44,15 +32,15 @@ TfmEffect::TfmEffect(const TEffectKind& kind, TRangeEffect& effect, TIniFile& in
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body_);
     layout->addLayout(BuildButtons());
-    pump_ = new QTimer(this);
-    pump_->setInterval(kPumpMilliseconds);
-    connect(pump_, &QTimer::timeout, this, &TfmEffect::PumpPreview);
+    preview_ = std::make_unique<TPreviewControl>(*btnPreview_, player, dynamic_cast<TPreviewSource*>(&effect),
+                                                 *this);
+    btnPreview_->setVisible(preview_->Available());
     move(static_cast<int>(ini_.ReadInteger(kind.Section, "Left", 300)),
          static_cast<int>(ini_.ReadInteger(kind.Section, "Top", 200)));
     ApplyPositions();
 }
 
-TfmEffect::~TfmEffect() { StopPreview(); }
+TfmEffect::~TfmEffect() = default;
 
 void TfmEffect::BuildTrackBars() {
     for (const TEffectParameter& parameter : kind_.Parameters) {
@@ -74,8 +62,7 @@ QLayout* TfmEffect::BuildButtons() {
     btnHelp_ = DialogButton("btnHelp", "Help");
     // Effects that cannot be heard first (DC Offset, Click Removal) have neither Preview
     // nor Reset.
-    btnPreview_->setVisible(player_ && source_);
-    btnReset_->setVisible(source_ != nullptr);
+    btnReset_->setVisible(hasSource_);
     btnHelp_->setEnabled(kind_.HelpTopic != 0);
     connect(btnPreview_, &QPushButton::clicked, this, &TfmEffect::TogglePreview);
     connect(btnReset_, &QPushButton::clicked, this, &TfmEffect::ResetControls);
@@ -119,56 +106,22 @@ void TfmEffect::ShowAsChoice(int parameter, QAbstractButton* on, QAbstractButton
     connect(on, &QAbstractButton::toggled, bar, [bar](bool checked) { bar->SetPosition(checked ? 1 : 0); });
 }
 
-bool TfmEffect::Previewing() const { return player_ && source_ && player_->Playing(); }
+bool TfmEffect::Previewing() const { return preview_->Playing(); }
 
 void TfmEffect::TogglePreview() {
-    if (Previewing())
-        return StopPreview();
-    ApplyPositions();
-    try {
-        player_->Start(*source_, ResolveDevice(OutputDevices(), Cfg().PlayerDevice), Cfg().PlayerLatency);
-    } catch (const TError& error) {
-        Warn(this, QString::fromStdString(error.what()));
-        return;
-    }
-    btnPreview_->setText("Stop");
-    pump_->start();
-}
-
-// The player's Stop waits until the audio thread has left, so once it returns the
-// output is idle and the effect may be applied or destroyed.
-void TfmEffect::StopPreview() {
-    pump_->stop();
-    if (player_ && source_) {
-        player_->Stop();
-        player_->TakeEvents();
-    }
-    btnPreview_->setText("Preview");
-}
-
-void TfmEffect::PumpPreview() {
-    player_->Pump();
-    for (const TPlayerEvent& event : player_->TakeEvents()) {
-        if (event.Kind == TPlayerEventKind::Done)
-            return StopPreview();
-        if (event.Kind == TPlayerEventKind::Error) {
-            StopPreview();
-            return Warn(this, QString::fromStdString(event.Text));
-        }
-    }
+    if (!Previewing())
+        ApplyPositions();
+    preview_->Toggle();
 }
 
 void TfmEffect::Ok() {
-    StopPreview();
+    preview_->Stop();
     ApplyPositions();
     accept();
 }
 
 void TfmEffect::keyPressEvent(QKeyEvent* event) {
-    const bool plainEscape =
-        event->key() == Qt::Key_Escape &&
-        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) == 0;
-    if (!plainEscape)
+    if (!PlainEscape(*event))
         return QDialog::keyPressEvent(event);
     if (Previewing())
         btnPreview_->click();
@@ -177,7 +130,7 @@ void TfmEffect::keyPressEvent(QKeyEvent* event) {
 }
 
 void TfmEffect::done(int result) {
-    StopPreview();
+    preview_->Stop();
     TIniFile::TBatch batch(ini_);
     ini_.WriteInteger(kind_.Section, "Top", y());
     ini_.WriteInteger(kind_.Section, "Left", x());

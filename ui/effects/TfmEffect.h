@@ -3,17 +3,17 @@
 #include <QDialog>
 #include <QVector>
 
+#include <memory>
+
 #include <vector>
 
 class QAbstractButton;
 class QPushButton;
-class QTimer;
 class QVBoxLayout;
 
 namespace tq {
 class TIniFile;
 class TPreviewPlayer;
-class TPreviewSource;
 class TRangeEffect;
 struct TEffectKind;
 } // namespace tq
@@ -21,6 +21,7 @@ struct TEffectKind;
 namespace tq::ui {
 
 class TLabelledTrackBar;
+class TPreviewControl;
 
 // The dialog of an effect kind: one labelled track bar per parameter, Preview/Stop,
 // Reset, Ok, Cancel and Help. Every change goes to the effect at once, so a running
@@ -70,18 +71,15 @@ private:
     void BuildTrackBars();
     QLayout* BuildButtons();
     void TogglePreview();
-    void StopPreview();
-    void PumpPreview();
     void Ok();
 
     const TEffectKind& kind_;
     TRangeEffect& effect_;
     TIniFile& ini_;
-    TPreviewPlayer* player_;
-    TPreviewSource* source_;
+    bool hasSource_;
     QVector<TLabelledTrackBar*> trackBars_;
     QVBoxLayout* body_ = nullptr;
-    QTimer* pump_ = nullptr;
+    std::unique_ptr<TPreviewControl> preview_;
     QPushButton* btnPreview_ = nullptr;
     QPushButton* btnReset_ = nullptr;
     QPushButton* btnOk_ = nullptr;

@@ -15,18 +15,6 @@
 
 namespace tq::ui {
 
-QPushButton* DialogButton(const QString& name, const QString& caption) {
-    auto* button = new QPushButton(caption);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-bool PlainEscape(const QKeyEvent& event) {
-    return event.key() == Qt::Key_Escape &&
-           (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) == 0;
-}
-
 TfmGeneratorDialog::TfmGeneratorDialog(TIniFile& ini, const char* section, const QString& caption,
                                        int helpTopic, QWidget* parent)
     : QDialog(parent), ini_(ini), section_(section), form_(new QFormLayout), helpTopic_(helpTopic) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/tools/GeneratorRanges.h"
+#include "ui/shell/DialogButtons.h"
 
 #include <QDialog>
 #include <vector>
@@ -17,11 +18,6 @@ class TIniFile;
 namespace tq::ui {
 
 class TLabelledTrackBar;
-
-// A dialog button that Enter in an edit does not press unless it is the default.
-QPushButton* DialogButton(const QString& name, const QString& caption);
-// Escape without Ctrl, Alt or Shift: the tool dialogs' Cancel.
-bool PlainEscape(const QKeyEvent& event);
 
 // What the three generator dialogs share: fixed size, "Ok", "Cancel" and "Help", the
 // amplitude bar (1 to 100 %), the position kept in the dialog's settings section, and

@@ -1,13 +1,10 @@
 #include "ui/vsthost/TfmVstPlugin.h"
 
-#include "engine/audio/AudioDevices.h"
-#include "engine/audio/PreviewPlayer.h"
 #include "engine/effects/VSTplugin.h"
-#include "engine/shell/Errors.h"
 #include "engine/shell/IniFile.h"
-#include "engine/shell/Settings.h"
 #include "engine/vsthost/VstPlugIn.h"
-#include "ui/shell/Prompts.h"
+#include "ui/effects/PreviewControl.h"
+#include "ui/shell/DialogButtons.h"
 #include "ui/vsthost/GenericEditors.h"
 
 #include <QGuiApplication>
@@ -20,14 +17,6 @@ namespace tq::ui {
 namespace {
 
 constexpr const char* kSection = "VstForm";
-constexpr int kPumpMilliseconds = 20;
-
-QPushButton* DialogButton(const QString& name, const QString& caption) {
-    auto* button = new QPushButton(caption);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
 
 QWidget* Panel(const QString& name, int height) {
     auto* panel = new QWidget;
@@ -43,7 +32,7 @@ bool CanEmbedX11() { return QGuiApplication::platformName() == "xcb"; }
 
 TfmVstPlugin::TfmVstPlugin(TVstPlugIn& plugIn, TVSTplugin& effect, TIniFile& ini, TPreviewPlayer* player,
                            QWidget* parent)
-    : QDialog(parent), plugIn_(plugIn), effect_(effect), ini_(ini), player_(player) {
+    : QDialog(parent), plugIn_(plugIn), effect_(effect), ini_(ini) {
     setObjectName("fmVstPlugin");
     setMinimumWidth(kMinimumWidth);
     vstPanel_ = new QWidget;
@@ -52,7 +41,8 @@ TfmVstPlugin::TfmVstPlugin(TVstPlugIn& plugIn, TVSTplugin& effect, TIniFile& ini
     btnPreview_ = DialogButton("btnPreview", "Preview");
     btnApply_ = DialogButton("btnApply", "Apply");
     btnCancel_ = DialogButton("btnCancel", "Cancel");
-    btnPreview_->setVisible(player_ != nullptr);
+    preview_ = std::make_unique<TPreviewControl>(*btnPreview_, player, &effect_, *this);
+    btnPreview_->setVisible(preview_->Available());
     auto* buttons = new QHBoxLayout(bottom);
     buttons->addWidget(btnPreview_);
     buttons->addStretch();
@@ -64,14 +54,12 @@ TfmVstPlugin::TfmVstPlugin(TVstPlugIn& plugIn, TVSTplugin& effect, TIniFile& ini
     layout->addWidget(Panel("pnlTop", kTopPanelHeight));
     layout->addWidget(vstPanel_, 1);
     layout->addWidget(bottom);
-    connect(btnPreview_, &QPushButton::clicked, this, &TfmVstPlugin::TogglePreview);
+    connect(btnPreview_, &QPushButton::clicked, preview_.get(), &TPreviewControl::Toggle);
     connect(btnApply_, &QPushButton::clicked, this, [this] {
         StopPreview();
         accept();
     });
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
-    pump_.setInterval(kPumpMilliseconds);
-    connect(&pump_, &QTimer::timeout, this, &TfmVstPlugin::PumpPreview);
     editorIdle_.setInterval(kEditorIdleMilliseconds);
     connect(&editorIdle_, &QTimer::timeout, this, [this] { plugIn_.EditIdle(); });
     move(static_cast<int>(ini_.ReadInteger(kSection, "Left", 300)),
@@ -129,48 +117,12 @@ void TfmVstPlugin::CloseEditor() {
     plugIn_.EditVisible = false;
 }
 
-bool TfmVstPlugin::Previewing() const { return player_ && player_->Playing(); }
+bool TfmVstPlugin::Previewing() const { return preview_->Playing(); }
 
-void TfmVstPlugin::TogglePreview() {
-    if (Previewing())
-        return StopPreview();
-    try {
-        player_->Start(effect_, ResolveDevice(OutputDevices(), Cfg().PlayerDevice), Cfg().PlayerLatency);
-    } catch (const TError& error) {
-        Warn(this, QString::fromStdString(error.what()));
-        return;
-    }
-    btnPreview_->setText("Stop");
-    pump_.start();
-}
-
-// The player's Stop returns once the audio thread has left.
-void TfmVstPlugin::StopPreview() {
-    pump_.stop();
-    if (player_) {
-        player_->Stop();
-        player_->TakeEvents();
-    }
-    btnPreview_->setText("Preview");
-}
-
-void TfmVstPlugin::PumpPreview() {
-    player_->Pump();
-    for (const TPlayerEvent& event : player_->TakeEvents()) {
-        if (event.Kind == TPlayerEventKind::Done)
-            return StopPreview();
-        if (event.Kind == TPlayerEventKind::Error) {
-            StopPreview();
-            return Warn(this, QString::fromStdString(event.Text));
-        }
-    }
-}
+void TfmVstPlugin::StopPreview() { preview_->Stop(); }
 
 void TfmVstPlugin::keyPressEvent(QKeyEvent* event) {
-    const bool plainEscape =
-        event->key() == Qt::Key_Escape &&
-        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) == 0;
-    if (!plainEscape)
+    if (!PlainEscape(*event))
         return QDialog::keyPressEvent(event);
     if (Previewing())
         btnPreview_->click();

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QTimer>
 
+#include <memory>
+
 class QPushButton;
 
 namespace tq {
@@ -13,6 +15,8 @@ class TVstPlugIn;
 } // namespace tq
 
 namespace tq::ui {
+
+class TPreviewControl;
 
 // The dialog of a VST plug-in command: the plug-in's own editor embedded in vstPanel
 // (an X11 child window; only under Qt's xcb platform) or the host's generic editor,
@@ -54,18 +58,15 @@ protected:
 private:
     void ShowEditor();
     void FitTo(int width, int height);
-    void TogglePreview();
-    void PumpPreview();
 
     TVstPlugIn& plugIn_;
     TVSTplugin& effect_;
     TIniFile& ini_;
-    TPreviewPlayer* player_;
     QWidget* vstPanel_ = nullptr;
     QPushButton* btnPreview_ = nullptr;
     QPushButton* btnApply_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
-    QTimer pump_;
+    std::unique_ptr<TPreviewControl> preview_;
     QTimer editorIdle_;
     bool editorShown_ = false;
     bool ownEditor_ = false;
