@@ -3,6 +3,20 @@
 #include "engine/document/SelRegion.h"
 
 namespace tq {
+namespace {
+
+void TakeChannel(const int16_t* samples, int64_t frames, int channel, std::vector<int16_t>& values) {
+    values.resize(static_cast<size_t>(frames));
+    for (int64_t i = 0; i < frames; ++i)
+        values[static_cast<size_t>(i)] = samples[i * 2 + channel];
+}
+
+void PutChannel(const std::vector<int16_t>& values, int64_t frames, int channel, int16_t* samples) {
+    for (int64_t i = 0; i < frames; ++i)
+        samples[i * 2 + channel] = values[static_cast<size_t>(i)];
+}
+
+} // namespace
 
 TChannelRule::TChannelRule(int documentChannels, uint8_t channelSelection)
     : documentChannels_(documentChannels), single_(documentChannels == 2 && channelSelection != kChannelBoth),
@@ -21,12 +35,16 @@ void TChannelRule::Process(int16_t* samples, int64_t frames, const TBlockProcess
         process(samples, frames, documentChannels_);
         return;
     }
-    mono_.resize(static_cast<size_t>(frames));
-    for (int64_t i = 0; i < frames; ++i)
-        mono_[static_cast<size_t>(i)] = samples[i * 2 + channel_];
-    process(mono_.data(), frames, 1);
-    for (int64_t i = 0; i < frames; ++i)
-        samples[i * 2 + channel_] = mono_[static_cast<size_t>(i)];
+    if (feedBoth_) {
+        const int other = 1 - channel_;
+        TakeChannel(samples, frames, other, kept_);
+        process(samples, frames, 2);
+        PutChannel(kept_, frames, other, samples);
+        return;
+    }
+    TakeChannel(samples, frames, channel_, kept_);
+    process(kept_.data(), frames, 1);
+    PutChannel(kept_, frames, channel_, samples);
 }
 
 } // namespace tq

@@ -16,9 +16,14 @@ class TChannelRule {
 public:
     TChannelRule(int documentChannels, uint8_t channelSelection);
 
+    // With one channel of a stereo document chosen, the processing still sees both
+    // channels (a plug-in's stereo image depends on both inputs); the other channel's
+    // values are put back after it.
+    void FeedBothChannels() { feedBoth_ = true; }
+
     int DocumentChannels() const { return documentChannels_; }
     // The channel count the processing sees.
-    int ProcessedChannels() const { return single_ ? 1 : documentChannels_; }
+    int ProcessedChannels() const { return single_ && !feedBoth_ ? 1 : documentChannels_; }
     // The document channels processed, in order (left first).
     std::vector<int> ProcessedChannelIndices() const;
     void Process(int16_t* samples, int64_t frames, const TBlockProcess& process);
@@ -26,8 +31,9 @@ public:
 private:
     int documentChannels_;
     bool single_;
+    bool feedBoth_ = false;
     int channel_;
-    std::vector<int16_t> mono_;
+    std::vector<int16_t> kept_; // one channel's values while the processing runs
 };
 
 } // namespace tq

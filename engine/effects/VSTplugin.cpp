@@ -21,6 +21,7 @@ int16_t ToSample(float value) {
 
 TVSTplugin::TVSTplugin(const TDocumentState& document, Tdsp& dsp, TVstPlugIn& plugIn)
     : TAlignedEffect(document, "VST plugin", dsp), plugIn_(plugIn) {
+    ChannelRule.FeedBothChannels();
     for (auto* buffers : {&inputs_, &outputs_})
         for (std::vector<float>& buffer : *buffers)
             buffer.resize(kBlockFrames);

@@ -137,6 +137,13 @@ void ProcessReplacing(TEffect*, float** inputs, float** outputs, int32_t frames)
             outputs[0][n] = inputs[0][n] * 0.5f;
         return;
     }
+    if (FAULT_KIND == kMixing) {
+        for (int32_t n = 0; n < frames; ++n) {
+            outputs[0][n] = (inputs[0][n] + inputs[1][n]) * 0.5f;
+            outputs[1][n] = (inputs[0][n] - inputs[1][n]) * 0.5f;
+        }
+        return;
+    }
     if (FAULT_KIND == kRecording) {
         for (int c = 0; c < 2; ++c)
             for (int32_t n = 0; n < frames; ++n)

@@ -20,6 +20,7 @@ enum TFaultKind {
     kMonoOut,           // two inputs, one output: the left input halved
     kNonFinite,         // outputs NaN and infinities in turns with its input
     kRecording,         // notes every request; programs 0 and 1 scale by 1 and 0.5
+    kMixing,            // output 0 is half the inputs' sum, output 1 half their difference
 };
 
 inline constexpr int kFixtureDelay = 300;

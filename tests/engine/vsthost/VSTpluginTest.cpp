@@ -90,6 +90,45 @@ TEST_F(VSTpluginTest, ThePlugInsDelayIsTakenOff) {
         ASSERT_EQ(after[i], Clip16(before[i])) << "value " << i;
 }
 
+// With one channel of a stereo document chosen, the plug-in hears both channels and only
+// the chosen one takes its output, in Apply and in the preview alike.
+TEST_F(VSTpluginTest, OneChosenChannelIsProcessedFromBothInputs) {
+    constexpr int64_t kStart = 100;
+    constexpr int64_t kEnd = 8192 + 3000;
+    for (const uint8_t channel : {kChannelLeft, kChannelRight}) {
+        for (const bool preview : {false, true}) {
+            const std::string name = std::string(channel == kChannelLeft ? "left" : "right") +
+                                     (preview ? " preview" : " apply");
+            TEffectDocument document(kEnd + 500, true);
+            document.Select(kStart, kEnd, channel);
+            const std::vector<int16_t> before = document.Values();
+            auto effect = Effect(document, Open(Faulty("Mixing")));
+            std::vector<int16_t> result;
+            int64_t offset = 0; // the frame result starts at
+            if (preview) {
+                effect->BeginPreview();
+                ASSERT_TRUE(effect->NextPreviewBlock(result)) << name;
+                offset = kStart;
+            } else {
+                ASSERT_TRUE(RunEffect(document.State(), std::move(effect))) << name;
+                result = document.Values();
+            }
+            const int chosen = channel == kChannelLeft ? 0 : 1;
+            for (size_t i = 0; i < result.size(); ++i) {
+                const int64_t frame = offset + static_cast<int64_t>(i / 2);
+                const int c = static_cast<int>(i % 2);
+                const double left = before[frame * 2], right = before[frame * 2 + 1];
+                const bool changed = c == chosen && frame >= kStart && frame < kEnd;
+                const int16_t expected = !changed     ? before[frame * 2 + c]
+                                         : chosen == 0 ? Rounded((left + right) * 0.5)
+                                                       : Rounded((left - right) * 0.5);
+                ASSERT_EQ(result[i], expected) << name << " value " << i;
+            }
+            host_.VstPlugIns().clear();
+        }
+    }
+}
+
 // Before every Apply and every preview the plug-in hears, in this order: mains off, the
 // document's rate, the block it is fed, mains on; the program the user chose stays.
 TEST_F(VSTpluginTest, ApplyAndPreviewTellTheDocumentsRateAndBlockSizeAndKeepTheProgram) {
