@@ -17,13 +17,14 @@ constexpr const char* kUsage =
     "usage: tonequill-cli apply IN OUT EFFECT [NAME=VALUE ...] [EFFECT [NAME=VALUE ...]]... "
     "[--start SECONDS] [--end SECONDS] [--channel left|right] [--format NAME]\n"
     "       tonequill-cli apply --list\n"
-    "       tonequill-cli apply IN OUT --plugin PATH [INDEX=VALUE ...] [--start SECONDS] [--end SECONDS] "
-    "[--channel left|right] [--format NAME]";
+    "       tonequill-cli apply IN OUT --plugin PATH [--shell NAME] [INDEX=VALUE ...] [--start SECONDS] "
+    "[--end SECONDS] [--channel left|right] [--format NAME]";
 
 struct TApplyRequest {
     std::vector<std::string> Files;
     std::vector<TEffectCall> Effects;
     std::optional<TPlugInCall> PlugIn;
+    std::optional<std::string> ShellPlugIn;
     std::optional<double> Start;
     std::optional<double> End;
     std::optional<uint8_t> Channel;
@@ -49,7 +50,11 @@ bool TakeOption(TApplyRequest& request, const std::vector<std::string>& args, si
         return TakeFormatOption(args, i, request.Format);
     const std::string value = i + 1 < args.size() ? args[++i] : "";
     if (option == "--plugin") {
-        request.PlugIn = TPlugInCall{value, {}};
+        request.PlugIn = TPlugInCall{value, {}, {}};
+        return true;
+    }
+    if (option == "--shell") {
+        request.ShellPlugIn = value;
         return true;
     }
     if (option == "--start" || option == "--end") {
@@ -107,6 +112,13 @@ std::optional<TApplyRequest> ParseRequest(const std::vector<std::string>& args) 
     if (request.PlugIn && !request.Effects.empty()) {
         PrintError("--plugin runs a plug-in alone, without effects");
         return std::nullopt;
+    }
+    if (request.ShellPlugIn) {
+        if (!request.PlugIn) {
+            PrintError("--shell picks a sub-plug-in of the shell library given by --plugin");
+            return std::nullopt;
+        }
+        request.PlugIn->ShellPlugIn = *request.ShellPlugIn;
     }
     if (!request.List && request.Effects.empty() && !request.PlugIn) {
         PrintError(kUsage);

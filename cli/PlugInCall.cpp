@@ -48,7 +48,10 @@ int ApplyPlugIn(TDocumentState& document, const TPlugInCall& call, const TProgre
     TVstPlugIn& item = host.AddPlugIn();
     item.DLLFileName = call.Path;
     try {
-        item.Open();
+        if (call.ShellPlugIn.empty())
+            item.Open();
+        else
+            item.OpenShellPlugIn(call.ShellPlugIn);
     } catch (const TError& error) {
         PrintError(call.Path + ": " + (item.LastError().empty() ? error.what() : item.LastError()));
         return kExitFailed;

@@ -13,6 +13,8 @@ namespace tq::cli {
 // A VST 2 plug-in of an apply call with the parameter values given (0 to 1 each).
 struct TPlugInCall {
     std::string Path;
+    // The sub-plug-in of a shell library, by the name vst-scan prints; empty: none.
+    std::string ShellPlugIn;
     std::vector<std::pair<int32_t, float>> Values;
 };
 

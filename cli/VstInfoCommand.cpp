@@ -54,8 +54,8 @@ void PrintPlugIn(TVstPlugIn& plugIn) {
     std::printf("initial delay: %d\n", plugIn.InitialDelay);
     std::printf("flags: %d (%s)\n", plugIn.EffectOptions, FlagNames(plugIn.EffectOptions).c_str());
     std::printf("program: %d \"%s\"\n", plugIn.ProgramNr(), Printable(plugIn.ProgramName()).c_str());
-    for (const auto& name : plugIn.ShellPlugIns)
-        std::printf("shell plug-in: %s\n", Printable(name).c_str());
+    for (const TShellPlugIn& shellPlugIn : plugIn.ShellPlugIns)
+        std::printf("shell plug-in: %d \"%s\"\n", shellPlugIn.UniqueId, Printable(shellPlugIn.Name).c_str());
     for (int32_t index = 0; index < plugIn.numParams; ++index)
         std::printf("parameter %d: \"%s\" = \"%s\" \"%s\"\n", index, Printable(plugIn.GetParamName(index)).c_str(),
                     Printable(plugIn.GetParamDisplay(index)).c_str(),

@@ -25,15 +25,17 @@ void Print(const TVstScanRecord& record) {
         std::printf("skipped\t%s\t%s\n", record.Path.c_str(), record.Error.c_str());
         return;
     }
-    std::printf("%s\t%s\n", MenuCaption(record).c_str(), record.Path.c_str());
-    for (const std::string& name : record.ShellPlugIns)
-        std::printf("  shell\t%s\n", name.c_str());
+    if (record.ShellPlugInId != 0)
+        std::printf("%s\t%s\t%s\n", MenuCaption(record).c_str(), record.Path.c_str(), record.ShellPlugInName.c_str());
+    else
+        std::printf("%s\t%s\n", MenuCaption(record).c_str(), record.Path.c_str());
 }
 
 } // namespace
 
 // tonequill-cli vst-scan: the editor's scan of its plug-in folders with the same cache,
-// one line per library: caption and path, or "skipped", path and why.
+// one line per plug-in: caption and path (and a shell's sub-plug-in's name, which
+// apply --shell takes), or "skipped", path and why.
 int RunVstScan(const std::vector<std::string>& args) {
     const TFolders folders = LocateFolders();
     fs::path plugInDir;

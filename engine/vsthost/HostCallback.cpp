@@ -62,8 +62,9 @@ TIntPtr TVstHost::Answer(TVstPlugIn* item, int32_t opcode, int32_t index, TIntPt
     if (TouchesWindows(opcode) && !OnUiThread())
         return AnswerOffUiThread(item, opcode, index, value);
     switch (opcode) {
-    case vst2::kHostAutomate:
     case vst2::kHostCurrentId:
+        return item ? AnswerForItem(*item, opcode, index, value, ptr, opt) : loadingId_;
+    case vst2::kHostAutomate:
     case vst2::kHostIdle:
     case vst2::kHostPinConnected:
     case vst2::kHostWantMidi:
@@ -160,7 +161,7 @@ TIntPtr TVstHost::AnswerForItem(TVstPlugIn& item, int32_t opcode, int32_t index,
         return 0;
     case vst2::kHostCurrentId:
         item.Dispatch(vst2::kEffIdentify);
-        return 0;
+        return item.ShellPlugInId;
     case vst2::kHostIdle:
         return AnswerIdle(item);
     case vst2::kHostPinConnected:

@@ -229,7 +229,7 @@ std::vector<TVstScanRecord> ScanPlugIns(const std::vector<fs::path>& libraries, 
     }
     if (!IsCancelled(options))
         WriteCache(options.CacheFile, records);
-    return records;
+    return OneRecordPerPlugIn(records);
 }
 
 std::vector<TVstScanRecord> ScanPlugInFolders(const fs::path& plugInDir, const TPlugInScanOptions& options) {
@@ -245,6 +245,7 @@ size_t FillPlugInList(TVstHost& host, const std::vector<TVstScanRecord>& records
             continue;
         TVstPlugIn& item = host.AddPlugIn();
         item.DLLFileName = record.Path;
+        item.ShellPlugInId = record.ShellPlugInId;
         item.DisplayName = MenuCaption(record);
     }
     return host.VstPlugIns().size();

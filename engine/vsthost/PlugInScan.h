@@ -27,7 +27,8 @@ struct TPlugInScanOptions {
 // Scans the libraries, each in a child process so that one that crashes, aborts or hangs
 // ends only its child: it is logged and skipped and the scan goes on with the next.
 // Libraries the cache knows unchanged are not opened again; the cache is rewritten with
-// what this scan found. The records come in the order of the libraries.
+// what this scan found. The records come in the order of the libraries, a shell's
+// sub-plug-ins each in a record of its own in the shell's place.
 std::vector<TVstScanRecord> ScanPlugIns(const std::vector<std::filesystem::path>& libraries,
                                         const TPlugInScanOptions& options);
 
@@ -38,7 +39,7 @@ std::vector<TVstScanRecord> ScanPlugInFolders(const std::filesystem::path& plugI
 std::filesystem::path PlugInScanCache(const TFolders& folders);
 
 // The host's plug-in list from the scan: one item per usable record, in order, its
-// DisplayName the menu caption; items of an earlier list are unloaded first. Returns the
+// DisplayName the menu caption and a shell's sub-plug-in chosen; items of an earlier list are unloaded first. Returns the
 // number of items.
 size_t FillPlugInList(TVstHost& host, const std::vector<TVstScanRecord>& records);
 

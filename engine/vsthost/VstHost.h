@@ -92,6 +92,9 @@ public:
     float Tempo() const { return tempo_; }
     void SetTempo(float tempo);
     vst2::TTimeInfo& VstTimeInfo() { return timeInfo_; }
+    // The current ID the callback names while a library's entry runs: the sub-plug-in
+    // wanted of a shell, 0 for the library's own.
+    void SetLoadingId(int32_t id) { loadingId_ = id; }
 
     // The callback's answer table; item is null while a plug-in is still being created.
     vst2::TIntPtr Answer(TVstPlugIn* item, int32_t opcode, int32_t index, vst2::TIntPtr value, void* ptr,
@@ -112,6 +115,7 @@ private:
     std::thread::id uiThread_;
     float sampleRate_ = 44100.0f;
     int32_t blockSize_ = 1024;
+    int32_t loadingId_ = 0;
     float tempo_ = 120.0f;
     vst2::TTimeInfo timeInfo_{};
     std::vector<std::unique_ptr<TVstPlugIn>> plugIns_;

@@ -68,9 +68,12 @@ bool TVstPlugIn::LoadFromFile(const std::filesystem::path& path) {
     const vst2::TEntryProc entry = library_.Entry();
     if (!entry)
         return Fail(vsttexts::kNotAPlugIn);
-    // While the entry runs the item has no record yet: the callback answers only host-wide.
+    // While the entry runs the item has no record yet: the callback answers only host-wide,
+    // the current ID being the sub-plug-in wanted of a shell.
+    host_.SetLoadingId(ShellPlugInId);
     vst2::TEffect* effect =
         CallPlugIn([&] { return entry(TVstHost::Callback()); }, static_cast<vst2::TEffect*>(nullptr));
+    host_.SetLoadingId(0);
     if (!effect)
         return Fail(FormatMessage(vsttexts::kCouldNotBeLoaded, {path.string()}));
     effect_ = effect;
@@ -124,13 +127,30 @@ void TVstPlugIn::CollectShellPlugIns() {
     std::set<std::string> seen;
     for (int count = 0; count < kMaxShellPlugIns; ++count) {
         std::vector<char> name = TextBuffer();
-        if (Dispatch(vst2::kEffShellGetNextPlugin, 0, 0, name.data()) == 0)
+        const auto id = static_cast<int32_t>(Dispatch(vst2::kEffShellGetNextPlugin, 0, 0, name.data()));
+        if (id == 0)
             break;
         std::string text = CutText(name);
         if (!seen.insert(text).second)
             break;
-        ShellPlugIns.push_back(std::move(text));
+        ShellPlugIns.push_back({id, std::move(text)});
     }
+}
+
+// The shell itself is opened first to learn the sub-plug-in's ID, then its entry is
+// called again for that one.
+void TVstPlugIn::OpenShellPlugIn(const std::string& name) {
+    ShellPlugInId = 0;
+    Open();
+    const auto found = std::find_if(ShellPlugIns.begin(), ShellPlugIns.end(),
+                                    [&](const TShellPlugIn& plugIn) { return plugIn.Name == name; });
+    const int32_t id = found == ShellPlugIns.end() ? 0 : found->UniqueId;
+    Unload();
+    if (id == 0)
+        throw TError(TErrorKind::Unrecognised,
+                     FormatMessage(vsttexts::kNoShellPlugIn, {name}));
+    ShellPlugInId = id;
+    Open();
 }
 
 void TVstPlugIn::Close() {

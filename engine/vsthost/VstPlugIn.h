@@ -2,6 +2,7 @@
 
 #include "engine/vsthost/ChannelMap.h"
 #include "engine/vsthost/GenericEditor.h"
+#include "engine/vsthost/ShellPlugIn.h"
 #include "engine/vsthost/VstLibrary.h"
 #include "vst2/Vst2.h"
 
@@ -69,8 +70,8 @@ struct TVstPlugInProperties {
     TAutomationState AutomationState = as0NotSupported;
     bool EditVisible = false;
     bool WantsIdle = false;
-    // Names a shell library offered for its sub-plug-ins.
-    std::vector<std::string> ShellPlugIns;
+    // The sub-plug-ins a shell library offered.
+    std::vector<TShellPlugIn> ShellPlugIns;
 };
 
 // One plug-in library of the host: loading, opening, closing, the dispatcher wrapper, the
@@ -88,6 +89,9 @@ public:
     TVstPlugIn& operator=(const TVstPlugIn&) = delete;
 
     std::filesystem::path DLLFileName;
+    // The shell's sub-plug-in the item opens, named to the library's entry as the current
+    // ID; 0 opens the library's own plug-in.
+    int32_t ShellPlugInId = 0;
     TVstPlugInEvents Events;
     // Set by a host window that embeds a generic editor: resizes it for the plug-in's
     // size-window request. Empty while no such parent is recorded.
@@ -103,6 +107,9 @@ public:
     bool LoadFromFile(const std::filesystem::path& path);
     // Raises TError with the host's text; a record that fails the check is unloaded.
     void Open();
+    // Opens the sub-plug-in of the shell library DLLFileName that the shell calls name;
+    // raises TError when it offers none of that name.
+    void OpenShellPlugIn(const std::string& name);
     void Close();
     void Unload();
     const std::string& LastError() const { return lastError_; }

@@ -34,6 +34,15 @@ void ReadNumber(const std::string& text, TNumber& number) {
         number = static_cast<TNumber>(value);
 }
 
+// "ID NAME": a line without its ID names nothing the host could open.
+void ReadShellPlugIn(TVstScanRecord& record, const std::string& value) {
+    const size_t space = value.find(' ');
+    TShellPlugIn plugIn;
+    ReadNumber(value.substr(0, space), plugIn.UniqueId);
+    if (plugIn.UniqueId != 0 && space != std::string::npos)
+        record.ShellPlugIns.push_back({plugIn.UniqueId, value.substr(space + 1)});
+}
+
 void ReadValue(TVstScanRecord& record, const std::string& key, const std::string& value) {
     if (key == "size")
         ReadNumber(value, record.Size);
@@ -62,7 +71,7 @@ void ReadValue(TVstScanRecord& record, const std::string& key, const std::string
     else if (key == "delay")
         ReadNumber(value, record.InitialDelay);
     else if (key == "shell")
-        record.ShellPlugIns.push_back(value);
+        ReadShellPlugIn(record, value);
 }
 
 void AddFolder(std::vector<fs::path>& folders, const fs::path& folder) {
@@ -103,8 +112,8 @@ void WriteScanRecord(std::ostream& out, const TVstScanRecord& record, bool withB
         << "outputs=" << record.NumOutputs << '\n'
         << "flags=" << record.Flags << '\n'
         << "delay=" << record.InitialDelay << '\n';
-    for (const std::string& name : record.ShellPlugIns)
-        out << "shell=" << OneLine(name) << '\n';
+    for (const TShellPlugIn& plugIn : record.ShellPlugIns)
+        out << "shell=" << plugIn.UniqueId << ' ' << OneLine(plugIn.Name) << '\n';
     out << "END\n";
 }
 
@@ -177,9 +186,29 @@ std::vector<fs::path> ListPlugInLibraries(const std::vector<fs::path>& folders) 
     return libraries;
 }
 
+std::vector<TVstScanRecord> OneRecordPerPlugIn(const std::vector<TVstScanRecord>& records) {
+    std::vector<TVstScanRecord> split;
+    for (const TVstScanRecord& record : records) {
+        if (!record.Usable || record.ShellPlugIns.empty()) {
+            split.push_back(record);
+            continue;
+        }
+        for (const TShellPlugIn& plugIn : record.ShellPlugIns) {
+            TVstScanRecord one = record;
+            one.ShellPlugIns.clear();
+            one.UniqueId = one.ShellPlugInId = plugIn.UniqueId;
+            one.ShellPlugInName = plugIn.Name;
+            split.push_back(std::move(one));
+        }
+    }
+    return split;
+}
+
 std::string MenuCaption(const TVstScanRecord& record) {
     const std::string product = Trimmed(record.Product);
     const std::string vendor = Trimmed(record.Vendor);
+    if (record.ShellPlugInId != 0)
+        return vendor.empty() ? record.ShellPlugInName : record.ShellPlugInName + " - " + record.Vendor;
     if (!product.empty() && !vendor.empty())
         return product == vendor ? record.Product : record.Product + " - " + record.Vendor;
     return record.Path.stem().string();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/vsthost/ShellPlugIn.h"
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -25,7 +27,11 @@ struct TVstScanRecord {
     int32_t NumOutputs = 0;
     int32_t Flags = 0;
     int32_t InitialDelay = 0;
-    std::vector<std::string> ShellPlugIns;
+    // What a shell library offers, as the child found it (and the cache keeps it).
+    std::vector<TShellPlugIn> ShellPlugIns;
+    // In a record of one sub-plug-in of a shell: the sub-plug-in it opens; 0 otherwise.
+    int32_t ShellPlugInId = 0;
+    std::string ShellPlugInName;
 };
 
 // The records as lines of "key=value", each record from "BEGIN path" to "END"; the scan's
@@ -42,8 +48,13 @@ std::vector<std::filesystem::path> PlugInFolders(const std::filesystem::path& pl
 // order, each file once.
 std::vector<std::filesystem::path> ListPlugInLibraries(const std::vector<std::filesystem::path>& folders);
 
+// A shell library's usable record becomes one record per sub-plug-in in its place, each
+// with the library's values but the sub-plug-in's ID and name; the other records stay.
+std::vector<TVstScanRecord> OneRecordPerPlugIn(const std::vector<TVstScanRecord>& records);
+
 // The menu entry of a plug-in: product - vendor, the product alone when both are the
-// same, else the file name without its extension.
+// same, else the file name without its extension; a shell's sub-plug-in goes by its own
+// name - vendor.
 std::string MenuCaption(const TVstScanRecord& record);
 
 } // namespace tq

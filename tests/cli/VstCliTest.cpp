@@ -1,4 +1,5 @@
 #include "cli/CliRun.h"
+#include "engine/vsthost/FaultyPlugIn.h"
 #include "engine/codec/RiffStreams.h"
 #include "engine/document/Stream.h"
 #include "engine/edit/EditFixture.h"
@@ -93,11 +94,29 @@ TEST_F(VstCli, ApplyWithAPlugInGivesTheBytesOfTheEditorsApply) {
     }
 }
 
+// --shell picks the sub-plug-in of a shell library by the name vst-scan prints.
+TEST_F(VstCli, ApplyRunsTheShellsSubPlugInNamed) {
+    const auto values = Signal(9000);
+    WritePcm16(dir_ / "in.wav", values);
+    const fs::path shell = fs::path(FAULTY_FOLDER) / "Shell.so";
+    for (const TFixtureShellPlugIn& plugIn : kShellPlugIns) {
+        const auto out = dir_ / "out.wav";
+        const TResult result = RunCli(home_, "apply " + Q(dir_ / "in.wav") + " " + Q(out) + " --plugin " + Q(shell) +
+                                                 " --shell " + Q(plugIn.Name));
+        ASSERT_EQ(result.Status, 0) << plugIn.Name << ": " << result.Output;
+        const auto applied = ReadPcm16(out);
+        ASSERT_EQ(applied.size(), values.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            ASSERT_EQ(applied[i], std::lround(values[i] * plugIn.Gain)) << plugIn.Name << " value " << i;
+    }
+}
+
 TEST_F(VstCli, ApplyRefusalsSayWhyAndWriteNothing) {
     WritePcm16(dir_ / "in.wav", Signal(1000));
     const auto out = dir_ / "out.wav";
     const std::string files = Q(dir_ / "in.wav") + " " + Q(out) + " ";
     const std::string mverb = "/usr/lib/vst/MVerb-vst.so";
+    const std::string shell = Q(fs::path(FAULTY_FOLDER) / "Shell.so");
     const struct {
         std::string Arguments;
         std::string Message;
@@ -109,6 +128,9 @@ TEST_F(VstCli, ApplyRefusalsSayWhyAndWriteNothing) {
         {"--plugin " + mverb + " 9=0.5", "The plug-in has 9 parameters; there is no parameter 9\n"},
         {"--plugin " + mverb + " invert", "--plugin runs a plug-in alone; \"invert\" cannot follow it\n"},
         {"invert --plugin " + mverb, "--plugin runs a plug-in alone, without effects\n"},
+        {"--plugin " + shell + " --shell Gamma",
+         fs::path(FAULTY_FOLDER).string() + "/Shell.so: The shell offers no sub-plug-in \"Gamma\"\n"},
+        {"invert --shell Gamma", "--shell picks a sub-plug-in of the shell library given by --plugin\n"},
     };
     for (const auto& c : cases) {
         const TResult result = RunCli(home_, "apply " + files + c.Arguments);
@@ -123,10 +145,14 @@ TEST_F(VstCli, ScanListsWhatTheEditorFindsAndSkipsACrashingLibrary) {
     fs::create_directories(folder / "sub");
     fs::copy_file("/usr/lib/vst/MaFreeverb-vst.so", folder / "sub" / "freeverb.so");
     fs::copy_file(fs::path(FAULTY_FOLDER) / "CrashOnOpen.so", folder / "crash.so");
+    fs::copy_file(fs::path(FAULTY_FOLDER) / "Shell.so", folder / "shell.so");
     const std::string only = "VST_PATH=" + Q(folder) + " ";
     const TResult result = RunCli(home_, "vst-scan --plugin-dir " + Q(folder), only);
     EXPECT_EQ(result.Status, 0) << result.Output;
+    const std::string shell = (folder / "shell.so").string();
     EXPECT_EQ(result.Output, "skipped\t" + (folder / "crash.so").string() + "\tended by signal 11 (Segmentation fault)\n" +
+                                 "Alpha Halver - Shellmaker\t" + shell + "\tAlpha Halver\n" +
+                                 "Beta Inverter - Shellmaker\t" + shell + "\tBeta Inverter\n" +
                                  "MaFreeverb - DISTRHO\t" + (folder / "sub" / "freeverb.so").string() + "\n");
     // The second run answers from the cache in the settings folder.
     EXPECT_TRUE(fs::exists(home_ / "Tonequill" / "VstPlugins.cache"));

@@ -121,6 +121,24 @@ TEST_F(VstPlugInCommand, BrokenAndCrashingLibrariesAreLeftOutAndTheEntryAppliesW
     EXPECT_EQ(ReadAll(*document, before.size()), before);
 }
 
+// Each sub-plug-in of a shell library is an entry of its own and runs its own processing.
+TEST_F(VstPlugInCommand, EachSubPlugInOfAShellIsAnEntry) {
+    TVstPlugInMenu& menu = Scan({{Faulty("Shell"), "shell.so"}});
+    const QList<QAction*> entries = menu.Entries();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0]->text(), "Alpha Halver - Shellmaker");
+    EXPECT_EQ(entries[1]->text(), "Beta Inverter - Shellmaker");
+    const std::vector<int16_t> before = WriteRamp(*document, 5000, 2);
+    user.DialogAnswers.push_back([](QDialog& dialog) {
+        dialog.findChild<QPushButton*>("btnApply")->click();
+        return dialog.result();
+    });
+    menu.RunPlugIn(1, *document);
+    const std::vector<int16_t> after = ReadAll(*document, before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        ASSERT_EQ(after[i], -before[i]) << i;
+}
+
 TEST_F(VstPlugInCommand, CancelLeavesTheDocumentAsItWas) {
     TVstPlugInMenu& menu = Scan({{Faulty("MonoOut"), "mono.so"}});
     const std::vector<int16_t> before = WriteRamp(*document, 5000, 2);

@@ -27,8 +27,9 @@ namespace tq::ui {
 class TfmAudio;
 
 // The "VST plugins" menu: the program's plug-in host, the start-up scan (in the
-// background, each library in a child process) and one entry per usable plug-in before
-// the separator and "Download Plugins". An entry runs its plug-in on the active document
+// background, each library in a child process) and one entry per usable plug-in (each
+// sub-plug-in of a shell library one of its own) before the separator and "Download
+// Plugins". An entry runs its plug-in on the active document
 // through TfmVstPlugin and TVSTplugin.
 class TVstPlugInMenu : public QObject {
     Q_OBJECT

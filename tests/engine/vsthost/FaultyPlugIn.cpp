@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <unistd.h>
 #include <vector>
 #include <stdexcept>
@@ -24,6 +25,7 @@ vst2::THostCallback hostCallback = nullptr;
 TCreationAnswers answers{};
 int shellCount = 0;
 TRequestLog requestLog{};
+const TFixtureShellPlugIn* shellPlugIn = nullptr; // the shell's sub-plug-in this record is
 int32_t program = 0;
 std::vector<float> delayLine[2];
 
@@ -50,6 +52,20 @@ bool IsTextRequest(int32_t opcode) {
            opcode == vst2::kEffGetProgramName;
 }
 
+// Names the next sub-plug-in into text and returns its ID, 0 when there is none.
+TIntPtr NameShellPlugIn(char* text) {
+    if (FAULT_KIND == kShell) {
+        if (shellCount >= static_cast<int>(std::size(kShellPlugIns)))
+            return 0;
+        const TFixtureShellPlugIn& next = kShellPlugIns[shellCount++];
+        std::strcpy(text, next.Name);
+        return next.Id;
+    }
+    const std::string name = FAULT_KIND == kShellEndless ? "Sub" + std::to_string(shellCount++) : "Same";
+    std::strcpy(text, name.c_str());
+    return 1;
+}
+
 TIntPtr Dispatcher(TEffect*, int32_t opcode, int32_t index, TIntPtr value, void* ptr, float opt) {
     if (FAULT_KIND == kNoMagic)
         std::abort(); // nothing may call a record without its magic
@@ -68,9 +84,10 @@ TIntPtr Dispatcher(TEffect*, int32_t opcode, int32_t index, TIntPtr value, void*
         program = static_cast<int32_t>(value);
     if (FAULT_KIND == kRecording && opcode == vst2::kEffGetProgram)
         return program;
-    if (opcode == vst2::kEffShellGetNextPlugin) {
-        const std::string name = FAULT_KIND == kShellEndless ? "Sub" + std::to_string(shellCount++) : "Same";
-        std::strcpy(static_cast<char*>(ptr), name.c_str());
+    if (opcode == vst2::kEffShellGetNextPlugin)
+        return NameShellPlugIn(static_cast<char*>(ptr));
+    if (FAULT_KIND == kShell && opcode == vst2::kEffGetVendorString) {
+        std::strcpy(static_cast<char*>(ptr), kShellVendor);
         return 1;
     }
     if (FAULT_KIND == kQuirky && opcode == vst2::kEffEditGetRect) {
@@ -137,6 +154,12 @@ void ProcessReplacing(TEffect*, float** inputs, float** outputs, int32_t frames)
             outputs[0][n] = inputs[0][n] * 0.5f;
         return;
     }
+    if (FAULT_KIND == kShell) {
+        for (int c = 0; c < 2; ++c)
+            for (int32_t n = 0; n < frames; ++n)
+                outputs[c][n] = inputs[c][n] * (shellPlugIn ? shellPlugIn->Gain : 1.0f);
+        return;
+    }
     if (FAULT_KIND == kMixing) {
         for (int32_t n = 0; n < frames; ++n) {
             outputs[0][n] = (inputs[0][n] + inputs[1][n]) * 0.5f;
@@ -179,6 +202,18 @@ void AskHostWhileCreating() {
     answers.UnknownOpcode = ask(5);
 }
 
+// The shell itself for current ID 0, else the sub-plug-in of that ID.
+void MakeShellPlugIn() {
+    const auto wanted = static_cast<int32_t>(hostCallback(nullptr, vst2::kHostCurrentId, 0, 0, nullptr, 0.0f));
+    shellPlugIn = nullptr;
+    for (int i = 0; i < static_cast<int>(std::size(kShellPlugIns)); ++i)
+        if (kShellPlugIns[i].Id == wanted) {
+            shellPlugIn = &kShellPlugIns[i];
+            record.NumParams = i + 1;
+        }
+    record.UniqueId = shellPlugIn ? wanted : 0;
+}
+
 [[maybe_unused]] TEffect* Create(vst2::THostCallback host) {
     hostCallback = host;
     shellCount = 0;
@@ -200,6 +235,8 @@ void AskHostWhileCreating() {
     record.Flags = FAULT_KIND == kAccumulateOnly ? 0 : vst2::kFlagCanReplacing;
     record.ProcessReplacing = FAULT_KIND == kAccumulateOnly ? nullptr : ProcessReplacing;
     record.UniqueId = (FAULT_KIND == kShellRepeating || FAULT_KIND == kShellEndless) ? 0 : 42;
+    if (FAULT_KIND == kShell)
+        MakeShellPlugIn();
     if (FAULT_KIND == kQuirky)
         AskHostWhileCreating();
     return &record;

@@ -21,7 +21,20 @@ enum TFaultKind {
     kNonFinite,         // outputs NaN and infinities in turns with its input
     kRecording,         // notes every request; programs 0 and 1 scale by 1 and 0.5
     kMixing,            // output 0 is half the inputs' sum, output 1 half their difference
+    kShell,             // a shell of the kShellPlugIns, whose entry makes the one of the current ID
 };
+
+// The shell's sub-plug-ins: sub-plug-in i has i + 1 parameters and scales its input by Gain.
+struct TFixtureShellPlugIn {
+    int32_t Id;
+    const char* Name;
+    float Gain;
+};
+inline constexpr TFixtureShellPlugIn kShellPlugIns[] = {
+    {0x53684131, "Alpha Halver", 0.5f},
+    {0x53684232, "Beta Inverter", -1.0f},
+};
+inline constexpr const char* kShellVendor = "Shellmaker";
 
 inline constexpr int kFixtureDelay = 300;
 inline constexpr int kLongTextBytes = 4000;

@@ -162,13 +162,13 @@ TEST_F(FaultyPlugInTest, TextsWrittenFarPastTheirLimitAreCut) {
 TEST_F(FaultyPlugInTest, ShellLoopsEnd) {
     item_.DLLFileName = Faulty("ShellRepeating");
     item_.Open();
-    EXPECT_EQ(item_.ShellPlugIns, std::vector<std::string>{"Same"});
+    EXPECT_EQ(item_.ShellPlugIns, (std::vector<TShellPlugIn>{{1, "Same"}}));
 
     item_.DLLFileName = Faulty("ShellEndless");
     item_.Unload();
     item_.Open();
     EXPECT_EQ(item_.ShellPlugIns.size(), 1024u);
-    EXPECT_EQ(item_.ShellPlugIns.back(), "Sub1023");
+    EXPECT_EQ(item_.ShellPlugIns.back().Name, "Sub1023");
     EXPECT_EQ(Exported<int (*)()>("ShellEndless", "ShellCount")(), 1024);
 }
 

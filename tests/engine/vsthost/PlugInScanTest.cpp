@@ -1,3 +1,4 @@
+#include "FaultyPlugIn.h"
 #include "engine/diagnostics/EventLog.h"
 #include "engine/vsthost/PlugInScan.h"
 #include "engine/vsthost/VstHost.h"
@@ -87,10 +88,31 @@ TEST_F(PlugInScanTest, TheCacheAnswersForUnchangedFilesAndAChangedOneIsScannedAg
     EXPECT_NE(records[1].Error.find("exit code 127"), std::string::npos) << records[1].Error;
 }
 
-TEST_F(PlugInScanTest, ShellsListTheirSubPlugIns) {
-    const auto records = ScanPlugIns({Add(Faulty("ShellRepeating"), "shell.so")}, Options());
-    ASSERT_TRUE(records[0].Usable) << records[0].Error;
-    EXPECT_EQ(records[0].ShellPlugIns, std::vector<std::string>{"Same"});
+// Each sub-plug-in of a shell is an entry of its own, from the child's scan and from the
+// cache alike, and opens its own sub-plug-in.
+TEST_F(PlugInScanTest, EachSubPlugInOfAShellIsAnEntryThatOpensIt) {
+    const fs::path shell = Add(Faulty("Shell"), "shell.so");
+    const fs::path plain = Add(Faulty("Recording"), "plain.so");
+    // Without a helper nothing can be scanned: the second round comes from the cache.
+    for (const fs::path& helper : {fs::path(SCAN_HELPER), dir_.Path() / "no-such-helper"}) {
+        const auto records = ScanPlugIns({shell, plain}, Options(helper));
+        ASSERT_EQ(records.size(), 3u) << helper;
+        TVstHost host;
+        ASSERT_EQ(FillPlugInList(host, records), 3u) << helper;
+        for (size_t i = 0; i < std::size(kShellPlugIns); ++i) {
+            const TFixtureShellPlugIn& expected = kShellPlugIns[i];
+            EXPECT_EQ(records[i].Path, shell);
+            EXPECT_EQ(records[i].ShellPlugInId, expected.Id);
+            TVstPlugIn& item = *host.VstPlugIns()[i];
+            EXPECT_EQ(item.DisplayName, std::string(expected.Name) + " - " + kShellVendor) << helper;
+            item.Open();
+            EXPECT_EQ(item.UniqueId, expected.Id);
+            EXPECT_EQ(item.numParams, static_cast<int32_t>(i + 1));
+            EXPECT_TRUE(item.ShellPlugIns.empty());
+        }
+        EXPECT_EQ(records[2].Path, plain);
+        EXPECT_EQ(records[2].ShellPlugInId, 0);
+    }
 }
 
 TEST_F(PlugInScanTest, LibrariesAreFoundOneSubfolderDeep) {
@@ -142,7 +164,7 @@ TEST(ScanRecordsTest, RecordsSurviveTheirTextFormAndACutShortOneIsUnusable) {
     record.Usable = true;
     record.Product = "Two\nlines";
     record.UniqueId = -42;
-    record.ShellPlugIns = {"one", "two"};
+    record.ShellPlugIns = {{7, "one"}, {-9, "two words"}};
     std::stringstream text;
     WriteScanRecord(text, record);
     text << "BEGIN /x/b.so\nusable=1\n";
