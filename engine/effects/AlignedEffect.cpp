@@ -13,6 +13,13 @@ void TAlignedEffect::BeginRange() {
 }
 
 void TAlignedEffect::ProcessRangeBlock(TStream& store, int16_t* block, int64_t frames) {
+    // With nothing held back or to drop, the next whole block to feed is block itself,
+    // read from the same place: processed in place, it is neither read again nor queued.
+    if (queue_.empty() && framesToDrop_ == 0 && frames == kEffectBlockFrames) {
+        TEffectPreview::ProcessRangeBlock(store, block, frames);
+        feedPosition_ += frames;
+        return;
+    }
     const int channels = ChannelRule.ProcessedChannels();
     while (static_cast<int64_t>(queue_.size()) < frames * channels) {
         ReadFrames(store, feedPosition_, kEffectBlockFrames, feed_);
