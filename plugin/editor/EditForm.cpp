@@ -78,6 +78,20 @@ bool TFathomixEditForm::Handle(const TPointerEvent& event) {
     return false;
 }
 
+int TFathomixEditForm::HeldParameter() const {
+    return IsKnob(pressed_) ? kKnobParameter[pressed_ - kKnobCutoff] : -1;
+}
+
+int TFathomixEditForm::WheelParameter(double x, double y) const {
+    const TControl control = ControlAt(x, y);
+    return IsKnob(control) && Enabled(control) ? kKnobParameter[control - kKnobCutoff] : -1;
+}
+
+void TFathomixEditForm::DropPress() {
+    pressed_ = kNoControl;
+    pointerOnPressed_ = false;
+}
+
 bool TFathomixEditForm::Press(double x, double y) {
     const TControl control = ControlAt(x, y);
     if (!Enabled(control))
@@ -109,8 +123,7 @@ bool TFathomixEditForm::Motion(double x, double y) {
 bool TFathomixEditForm::Release() {
     const TControl released = pressed_;
     const bool over = pointerOnPressed_;
-    pressed_ = kNoControl;
-    pointerOnPressed_ = false;
+    DropPress();
     if (released == kNoControl || IsKnob(released))
         return false;
     if (over)
@@ -119,9 +132,9 @@ bool TFathomixEditForm::Release() {
 }
 
 bool TFathomixEditForm::Wheel(double x, double y, int notches) {
-    const TControl control = ControlAt(x, y);
-    if (!IsKnob(control) || !Enabled(control))
+    if (WheelParameter(x, y) < 0)
         return false;
+    const TControl control = ControlAt(x, y);
     const float before = KnobValue(control);
     SetKnob(control, WheeledValue(before, notches));
     return KnobValue(control) != before;

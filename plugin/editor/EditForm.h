@@ -42,6 +42,12 @@ public:
 
     // Applies one pointer event; true when the face looks different afterwards.
     bool Handle(const TPointerEvent& event);
+    // The parameter of the knob a press holds, -1 while none is held.
+    int HeldParameter() const;
+    // The parameter a wheel notch at (x, y) turns, -1 for none.
+    int WheelParameter(double x, double y) const;
+    // Forgets a press without acting on it, as when the window goes away under it.
+    void DropPress();
 
 private:
     bool Press(double x, double y);

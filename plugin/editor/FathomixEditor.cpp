@@ -19,6 +19,7 @@ vst2::TRect* TFathomixEditor::GetRect() {
 // the editor again.
 long TFathomixEditor::Open(void* parentWindow) {
     std::lock_guard lock(lock_);
+    EndHeldEdit();
     window_.reset();
     if (!parentWindow)
         return 0;
@@ -32,7 +33,17 @@ long TFathomixEditor::Open(void* parentWindow) {
 
 void TFathomixEditor::Close() {
     std::lock_guard lock(lock_);
+    EndHeldEdit();
     window_.reset();
+}
+
+// A knob still held when the window goes away ends its edit, or the host would wait
+// for a release that never comes.
+void TFathomixEditor::EndHeldEdit() {
+    const int held = form_.HeldParameter();
+    form_.DropPress();
+    if (held >= 0)
+        Effect().EndEdit(held);
 }
 
 void TFathomixEditor::Idle() {
@@ -59,10 +70,22 @@ TParameterValues TFathomixEditor::EffectParameters() const {
     return values;
 }
 
+// A knob's edit runs from its press to its release; a wheel notch is an edit of its own.
 bool TFathomixEditor::HandlePointer(const TPointerEvent& event) {
     const TParameterValues before = form_.Parameters();
+    const int heldBefore = form_.HeldParameter();
+    const int wheeled = event.Kind == TPointerEvent::kWheel ? form_.WheelParameter(event.X, event.Y) : -1;
     const bool looksDifferent = form_.Handle(event);
+    const int held = form_.HeldParameter();
+    if (held >= 0 && held != heldBefore)
+        Effect().BeginEdit(held);
+    if (wheeled >= 0)
+        Effect().BeginEdit(wheeled);
     WriteBack(before, form_.Parameters());
+    if (wheeled >= 0)
+        Effect().EndEdit(wheeled);
+    if (heldBefore >= 0 && held != heldBefore)
+        Effect().EndEdit(heldBefore);
     return looksDifferent;
 }
 

@@ -34,6 +34,7 @@ private:
     TParameterValues EffectParameters() const;
     bool HandlePointer(const TPointerEvent& event);
     void WriteBack(const TParameterValues& before, const TParameterValues& after);
+    void EndHeldEdit();
 
     vst2::TRect rect_{0, 0, kHeight, kWidth};
     // Recursive: a host may call the editor again from inside the automate callback.

@@ -91,6 +91,16 @@ void TAudioEffect::SetParameterAutomated(int32_t index, float value) {
         host_(&effect_, vst2::kHostAutomate, index, 0, nullptr, value);
 }
 
+void TAudioEffect::BeginEdit(int32_t index) {
+    if (host_)
+        host_(&effect_, vst2::kHostBeginEdit, index, 0, nullptr, 0.0f);
+}
+
+void TAudioEffect::EndEdit(int32_t index) {
+    if (host_)
+        host_(&effect_, vst2::kHostEndEdit, index, 0, nullptr, 0.0f);
+}
+
 void TAudioEffect::SetUniqueId(char a, char b, char c, char d) { effect_.UniqueId = vst2::FourChars(a, b, c, d); }
 
 void TAudioEffect::CanProcessReplacing(bool can) {

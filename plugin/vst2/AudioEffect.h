@@ -42,6 +42,10 @@ public:
     virtual float GetParameter(int32_t index) const = 0;
     // A change made in the plug-in's own editor: set, then reported to the host.
     void SetParameterAutomated(int32_t index, float value);
+    // The start and end of a gesture on a parameter (a knob held, a wheel notch), which a
+    // host recording automation needs around the values it is sent.
+    void BeginEdit(int32_t index);
+    void EndEdit(int32_t index);
     virtual bool CanBeAutomated(int32_t index) const { return index >= 0 && index < effect_.NumParams; }
     virtual vst2::TIntPtr Dispatcher(int32_t opcode, int32_t index, vst2::TIntPtr value, void* ptr, float opt);
 

@@ -165,6 +165,35 @@ TEST_F(TEditorWindowTest, DragWheelAndClicksReachTheHost) {
     EXPECT_EQ(host_->Automations().back().Index, kAntiAlias);
 }
 
+// A host recording automation hears each gesture as begin edit, the values, end edit: a
+// drag from press to release, a wheel notch on its own, a drag the closing window cuts
+// short ended by the close; a greyed knob starts none.
+TEST_F(TEditorWindowTest, KnobGesturesAreBracketedByBeginAndEndEdit) {
+    using testing::TParameterCall;
+    constexpr int32_t kBegin = vst2::kHostBeginEdit, kAutomate = vst2::kHostAutomate, kEnd = vst2::kHostEndEdit;
+    const TPoint delay = KnobCentre(kKnobDelay);
+    host_->SendButton(window_, true, 1, int(delay.X), int(delay.Y));
+    host_->SendMotion(window_, int(delay.X), int(delay.Y) - 20);
+    host_->SendMotion(window_, int(delay.X), int(delay.Y) - 40);
+    host_->SendButton(window_, false, 1, int(delay.X), int(delay.Y) - 40);
+    const TPoint rate = KnobCentre(kKnobRate);
+    host_->SendButton(window_, true, 4, int(rate.X), int(rate.Y));
+    host_->SetParameter(kBassMode, 0.0f); // greys Cutoff
+    IdleAFew();
+    const TPoint cutoff = KnobCentre(kKnobCutoff);
+    host_->SendButton(window_, true, 1, int(cutoff.X), int(cutoff.Y));
+    host_->SendButton(window_, false, 1, int(cutoff.X), int(cutoff.Y));
+    host_->SendButton(window_, true, 1, int(delay.X), int(delay.Y));
+    IdleAFew();
+    host_->Dispatch(vst2::kEffEditClose);
+    const std::vector<TParameterCall> expected = {
+        {kBegin, kDelay}, {kAutomate, kDelay}, {kAutomate, kDelay}, {kEnd, kDelay},
+        {kBegin, kRate},  {kAutomate, kRate},  {kEnd, kRate},
+        {kBegin, kDelay}, {kEnd, kDelay},
+    };
+    EXPECT_EQ(host_->ParameterCalls(), expected);
+}
+
 // Hosts destroy the parent window before closing the editor, or without idling in
 // between; every later open must still show the face in its new parent.
 TEST_F(TEditorWindowTest, ReopensAfterTheHostDestroysTheParentFirst) {

@@ -93,10 +93,14 @@ vst2::TIntPtr TTestHost::Callback(vst2::TEffect* effect, int32_t opcode, int32_t
                                   float opt) {
     if (opcode == vst2::kHostVersion)
         return 2400;
-    if (opcode == vst2::kHostAutomate && effect && effect->User) {
+    const bool aboutParameter =
+        opcode == vst2::kHostAutomate || opcode == vst2::kHostBeginEdit || opcode == vst2::kHostEndEdit;
+    if (aboutParameter && effect && effect->User) {
         auto* host = static_cast<TTestHost*>(effect->User);
         std::lock_guard lock(host->lock_);
-        host->automations_.push_back({index, opt});
+        host->parameterCalls_.push_back({opcode, index});
+        if (opcode == vst2::kHostAutomate)
+            host->automations_.push_back({index, opt});
     }
     return 0;
 }
@@ -108,6 +112,11 @@ vst2::TIntPtr TTestHost::Dispatch(int32_t opcode, int32_t index, vst2::TIntPtr v
 std::vector<TAutomation> TTestHost::Automations() {
     std::lock_guard lock(lock_);
     return automations_;
+}
+
+std::vector<TParameterCall> TTestHost::ParameterCalls() {
+    std::lock_guard lock(lock_);
+    return parameterCalls_;
 }
 
 TWindowId TTestHost::NewParent() {

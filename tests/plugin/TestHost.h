@@ -35,6 +35,13 @@ struct TAutomation {
     float Value;
 };
 
+// A request about a parameter the plug-in made: automate, begin edit or end edit.
+struct TParameterCall {
+    int32_t Opcode;
+    int32_t Index;
+    bool operator==(const TParameterCall&) const = default;
+};
+
 // A tiny VST 2 host: loads the built FathomixV22.so with dlopen, opens its editor in a
 // parent window of its own and records what the plug-in reports back.
 class TTestHost {
@@ -49,6 +56,8 @@ public:
     void SetParameter(int32_t index, float value) { effect_->SetParameter(effect_, index, value); }
     float GetParameter(int32_t index) const { return effect_->GetParameter(effect_, index); }
     std::vector<TAutomation> Automations();
+    // Every automate, begin edit and end edit in the order the plug-in sent them.
+    std::vector<TParameterCall> ParameterCalls();
 
     TWindowId NewParent();
     void DestroyWindow(TWindowId window);
@@ -74,6 +83,7 @@ private:
     _XDisplay* display_ = nullptr;
     std::mutex lock_;
     std::vector<TAutomation> automations_;
+    std::vector<TParameterCall> parameterCalls_;
 };
 
 } // namespace fathomix::testing
