@@ -15,7 +15,7 @@ const std::vector<TCommand>& Commands() {
         {"info", "FILE", RunInfo},
         {"convert", "IN OUT [--format NAME] [SETTING=VALUE ...]", RunConvert},
         {"apply", "IN OUT EFFECT [NAME=VALUE ...]... [--start S] [--end S] [--channel left|right] [--format NAME] | --list"
-                  " | IN OUT --plugin PATH [INDEX=VALUE ...]",
+                  " | IN OUT --plugin PATH [--shell NAME] [INDEX=VALUE ...]",
          RunApply},
         {"vst-info", "PLUGIN.so", RunVstInfo},
         {"tags", "FILE [FIELD=VALUE ...]", RunTags},
