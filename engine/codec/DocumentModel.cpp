@@ -2,7 +2,7 @@
 
 #include "engine/codec/Encodings.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace tq {
 namespace {
@@ -137,16 +137,13 @@ void TChannelMix::Mix(const double* in, double* out) const {
     }
 }
 
-int32_t Quantise(double value, int bits) {
-    const double scale = static_cast<double>(int64_t{1} << (bits - 1));
-    const double scaled = std::floor(value * scale + 0.5);
-    if (!(scaled == scaled))
-        return 0;
-    if (scaled >= scale - 1.0)
-        return static_cast<int32_t>(scale - 1.0);
-    if (scaled <= -scale)
-        return static_cast<int32_t>(-scale);
-    return static_cast<int32_t>(scaled);
+void TChannelMix::Mix(const double* in, double* out, size_t frames) const {
+    if (identity_) {
+        std::copy_n(in, frames * static_cast<size_t>(in_), out);
+        return;
+    }
+    for (size_t frame = 0; frame < frames; ++frame, in += in_, out += out_)
+        Mix(in, out);
 }
 
 } // namespace tq
