@@ -35,7 +35,8 @@ template <typename TSample> double Scaled(TSample value) {
     else if constexpr (std::is_same_v<TSample, uint8_t>)
         return (value - 128) * (1.0 / 128);
     else
-        return static_cast<double>(value) * (1.0 / static_cast<double>(uint64_t{1} << (sizeof(TSample) * 8 - 1)));
+        return static_cast<double>(value) *
+               (1.0 / static_cast<double>(uint64_t{1} << (sizeof(TSample) * 8 - 1)));
 }
 
 template <typename TSample>
