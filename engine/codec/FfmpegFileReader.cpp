@@ -136,7 +136,12 @@ public:
 private:
     bool OpenDecoder(const AVCodec* codec, const AVStream* stream) {
         decoder_ = avcodec_alloc_context3(codec);
-        if (!decoder_ || avcodec_parameters_to_context(decoder_, stream->codecpar) < 0 ||
+        if (!decoder_)
+            return false;
+        // Decoders that can (True Audio) decode several frames at once on the free cores,
+        // as FFmpeg's own tool does; the samples are the same.
+        decoder_->thread_count = 0;
+        if (avcodec_parameters_to_context(decoder_, stream->codecpar) < 0 ||
             avcodec_open2(decoder_, codec, nullptr) < 0)
             return false;
         if (Channels() < 1 || decoder_->sample_rate <= 0)
