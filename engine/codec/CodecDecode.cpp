@@ -149,10 +149,14 @@ int Tcodec::PumpToStore(TProgressSink& progress) {
         const size_t got = reader_->Read(in.data(), frames);
         if (got == 0)
             break;
-        mix.Mix(in.data(), mixed.data(), got);
+        // Equal channel counts go to the store as they come, without a copy.
+        const double* samples = in.data();
+        if (inChannels != outChannels) {
+            mix.Mix(in.data(), mixed.data(), got);
+            samples = mixed.data();
+        }
         const size_t count = got * static_cast<size_t>(outChannels);
-        std::transform(mixed.begin(), mixed.begin() + static_cast<std::ptrdiff_t>(count),
-                       out.begin() + static_cast<std::ptrdiff_t>(filled), ToInt16);
+        std::transform(samples, samples + count, out.begin() + static_cast<std::ptrdiff_t>(filled), ToInt16);
         filled += count;
         if (filled * 2 >= kStoreBatchBytes)
             flush();

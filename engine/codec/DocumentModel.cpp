@@ -2,8 +2,6 @@
 
 #include "engine/codec/Encodings.h"
 
-#include <algorithm>
-
 namespace tq {
 namespace {
 
@@ -138,10 +136,6 @@ void TChannelMix::Mix(const double* in, double* out) const {
 }
 
 void TChannelMix::Mix(const double* in, double* out, size_t frames) const {
-    if (identity_) {
-        std::copy_n(in, frames * static_cast<size_t>(in_), out);
-        return;
-    }
     for (size_t frame = 0; frame < frames; ++frame, in += in_, out += out_)
         Mix(in, out);
 }
