@@ -4,7 +4,9 @@
 // turns for five rounds; the ratio's minimum and median are printed (goal <= 1.1). The
 // peer's process start-up is taken out: its time on a one-second file of the same format
 // is subtracted. Ours runs in a child process too, whose peak memory is printed for one
-// and for ten minutes (it must not grow with the length).
+// and for ten minutes (it must not grow with the length). Both sides end with 16-bit
+// samples: ours in the store, the peer's in a 16-bit WAVE file.
+// Usage: bench_decode [rounds] [extension ...] (default 5 rounds, every format).
 #include "bench/ChildRun.h"
 #include "engine/codec/Codec.h"
 #include "engine/codec/RiffStreams.h"
@@ -23,7 +25,7 @@ namespace {
 using namespace tq;
 namespace fs = std::filesystem;
 
-constexpr int kRounds = 5;
+constexpr int kDefaultRounds = 5;
 constexpr uint32_t kRate = 44100;
 
 struct TPeer {
@@ -42,8 +44,8 @@ const TPeer kPeers[] = {
     {".wma", "ffmpeg -v quiet -y -i IN -c:a wmav2 -b:a 160k OUT", "ffmpeg -v quiet -y -i IN OUT", ""},
     {".tta", "ffmpeg -v quiet -y -i IN OUT", "ffmpeg -v quiet -y -i IN OUT", ""},
     {".ape", "java -jar /usr/share/java/jmac.jar c2 IN OUT >/dev/null", "ffmpeg -v quiet -y -i IN OUT", ""},
-    {".ac3", "ffmpeg -v quiet -y -i IN -c:a ac3 -b:a 192k OUT", "ffmpeg -v quiet -y -i IN OUT",
-     "peer decodes with FFmpeg's own AC-3 decoder, we with liba52"},
+    {".ac3", "ffmpeg -v quiet -y -i IN -c:a ac3 -b:a 192k OUT", "a52dec -r -o wav IN >OUT",
+     "peer asks liba52 for stereo, we for 5.1 and mix it ourselves"},
     {".mp2", "ffmpeg -v quiet -y -i IN -c:a mp2 -b:a 192k OUT", "ffmpeg -v quiet -y -i IN OUT",
      "peer decodes with FFmpeg's own MPEG audio decoder, we with mpg123"},
     {".avi", "ffmpeg -v quiet -y -i IN -c:a pcm_s16le OUT", "ffmpeg -v quiet -y -i IN OUT", ""},
@@ -119,7 +121,14 @@ double Median(std::vector<double> values) {
 
 } // namespace
 
-int main() {
+bool Wanted(const TPeer& peer, int argc, char** argv) {
+    if (argc < 3)
+        return true;
+    return std::any_of(argv + 2, argv + argc, [&](const char* name) { return std::string(".") + name == peer.Extension; });
+}
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRounds;
     char pattern[] = "/tmp/tq-bench-decode-XXXXXX";
     const fs::path dir = ::mkdtemp(pattern);
     const fs::path temp = dir / "Temp";
@@ -130,6 +139,8 @@ int main() {
     std::printf("%-6s %9s %9s %11s %11s %14s  %s\n", "format", "ours s", "peer s", "ratio min", "ratio med",
                 "peak MiB 1/10", "");
     for (const TPeer& peer : kPeers) {
+        if (!Wanted(peer, argc, argv))
+            continue;
         const auto made = [&](const char* name) {
             const fs::path file = dir / (std::string(name) + peer.Extension);
             Shell(Command(peer.Encode, dir / (std::string(name) + ".wav"), file));
@@ -140,7 +151,7 @@ int main() {
         const fs::path out = dir / "peer.wav";
         std::vector<double> ours, theirs, ratios;
         long peakTen = 0;
-        for (int round = 0; round < kRounds; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             ::sync();
             const auto run = OurOpen(ten, temp);
             if (!run.Ok) {

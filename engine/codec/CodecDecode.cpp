@@ -7,6 +7,9 @@
 #include "engine/diagnostics/EventLog.h"
 #include "engine/shell/Errors.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace tq {
 namespace {
 
@@ -135,23 +138,27 @@ int Tcodec::PumpToStore(TProgressSink& progress) {
     const TChannelMix mix(inChannels, outChannels, reader_->ChannelMask());
     const size_t frames = kPumpBytes / (2 * static_cast<size_t>(outChannels));
     std::vector<double> in(frames * static_cast<size_t>(inChannels));
-    std::vector<double> mixed(static_cast<size_t>(outChannels));
-    std::vector<uint8_t> out;
-    out.reserve(kStoreBatchBytes + kPumpBytes);
+    std::vector<double> mixed(frames * static_cast<size_t>(outChannels));
+    std::vector<int16_t> out((kStoreBatchBytes + kPumpBytes) / 2);
+    size_t filled = 0;
     const auto flush = [&] {
-        OnStore([&] { store_->WriteBuffer(out.data(), static_cast<int64_t>(out.size())); });
-        out.clear();
+        OnStore([&] { store_->WriteBuffer(out.data(), static_cast<int64_t>(filled * 2)); });
+        filled = 0;
     };
     for (;;) {
         const size_t got = reader_->Read(in.data(), frames);
         if (got == 0)
             break;
-        for (size_t frame = 0; frame < got; ++frame) {
-            mix.Mix(in.data() + frame * static_cast<size_t>(inChannels), mixed.data());
-            for (double sample : mixed)
-                Append16(out, ToInt16(sample));
+        // Equal channel counts go to the store as they come, without a copy.
+        const double* samples = in.data();
+        if (inChannels != outChannels) {
+            mix.Mix(in.data(), mixed.data(), got);
+            samples = mixed.data();
         }
-        if (out.size() >= kStoreBatchBytes)
+        const size_t count = got * static_cast<size_t>(outChannels);
+        std::transform(samples, samples + count, out.begin() + static_cast<std::ptrdiff_t>(filled), ToInt16);
+        filled += count;
+        if (filled * 2 >= kStoreBatchBytes)
             flush();
         // Progress only when the decoder knows its size.
         if (reader_->Size() > 0)

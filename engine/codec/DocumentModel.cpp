@@ -2,8 +2,6 @@
 
 #include "engine/codec/Encodings.h"
 
-#include <cmath>
-
 namespace tq {
 namespace {
 
@@ -137,16 +135,9 @@ void TChannelMix::Mix(const double* in, double* out) const {
     }
 }
 
-int32_t Quantise(double value, int bits) {
-    const double scale = static_cast<double>(int64_t{1} << (bits - 1));
-    const double scaled = std::floor(value * scale + 0.5);
-    if (!(scaled == scaled))
-        return 0;
-    if (scaled >= scale - 1.0)
-        return static_cast<int32_t>(scale - 1.0);
-    if (scaled <= -scale)
-        return static_cast<int32_t>(-scale);
-    return static_cast<int32_t>(scaled);
+void TChannelMix::Mix(const double* in, double* out, size_t frames) const {
+    for (size_t frame = 0; frame < frames; ++frame, in += in_, out += out_)
+        Mix(in, out);
 }
 
 } // namespace tq

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     int In() const { return in_; }
     int Out() const { return out_; }
     void Mix(const double* in, double* out) const;
+    // frames interleaved frames at once; in and out may not overlap.
+    void Mix(const double* in, double* out, size_t frames) const;
 
 private:
     int in_;
@@ -33,9 +36,22 @@ private:
 };
 
 // A sample in [-1, 1) as a signed integer of bits (8 to 32): scaled by 2^(bits-1),
-// rounded to nearest, clipped to the range; NaN becomes 0. Floats beyond ±1.0 clip,
-// they never wrap.
-int32_t Quantise(double value, int bits);
+// rounded to nearest (halves up), clipped to the range; NaN becomes 0. Floats beyond ±1.0
+// clip, they never wrap. Inline and without a library floor: decoding calls it for every
+// sample of a file.
+inline int32_t Quantise(double value, int bits) {
+    const double scale = static_cast<double>(int64_t{1} << (bits - 1));
+    const double scaled = value * scale + 0.5;
+    if (!(scaled == scaled))
+        return 0;
+    if (scaled >= scale - 1.0)
+        return static_cast<int32_t>(scale - 1.0);
+    if (scaled < 1.0 - scale)
+        return static_cast<int32_t>(-scale);
+    // Truncation rounds towards zero; below zero the floor is one less.
+    const auto truncated = static_cast<int32_t>(scaled);
+    return static_cast<double>(truncated) > scaled ? truncated - 1 : truncated;
+}
 inline int16_t ToInt16(double value) { return static_cast<int16_t>(Quantise(value, 16)); }
 
 } // namespace tq

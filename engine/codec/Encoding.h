@@ -90,10 +90,6 @@ inline void AppendSamples(std::vector<uint8_t>& out, const int16_t* samples, siz
 }
 
 inline int16_t ReadLe16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
-inline void Append16(std::vector<uint8_t>& out, int16_t value) {
-    out.push_back(static_cast<uint8_t>(value & 0xFF));
-    out.push_back(static_cast<uint8_t>((static_cast<uint16_t>(value) >> 8) & 0xFF));
-}
 
 // Block codecs that treat the last, short block like a whole one.
 class TEachBlockConverter : public TFramedConverter {

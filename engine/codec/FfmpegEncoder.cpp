@@ -97,13 +97,16 @@ AVSampleFormat SampleFormatFor(const AVCodec* codec) {
 // One encoder stream in one container, written to a TStream.
 class TAvWriter {
 public:
-    TAvWriter(TEncodeJob& job, const char* codecName, const char* muxer, int64_t bitRate)
-        : job_(job), output_{job.Output, nullptr} {
+    // Into muxer's container, or with no muxer into container.
+    TAvWriter(TEncodeJob& job, const char* codecName, int64_t bitRate, const char* muxer,
+              TPacketContainer* container = nullptr)
+        : job_(job), output_{job.Output, nullptr}, container_(container) {
         const AVCodec* codec = avcodec_find_encoder_by_name(codecName);
         if (!codec)
             throw TError(TErrorKind::Unsupported, std::string("No ") + codecName + " encoder is installed");
         OpenCodec(codec, bitRate);
-        OpenContainer(muxer);
+        if (!container_)
+            OpenContainer(muxer);
         frame_ = av_frame_alloc();
         packet_ = av_packet_alloc();
         if (!frame_ || !packet_)
@@ -122,10 +125,13 @@ public:
     TAvWriter& operator=(const TAvWriter&) = delete;
 
     void Run() {
-        Check(avformat_write_header(format_, nullptr));
         const int channels = job_.Source.Channels();
         const bool variable = codec_->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE;
         const int frameSize = codec_->frame_size > 0 && !variable ? codec_->frame_size : kVariableFrameSize;
+        if (container_)
+            container_->Start(frameSize);
+        else
+            Check(avformat_write_header(format_, nullptr));
         for (auto block = job_.Source.Next(); !block.empty(); block = job_.Source.Next()) {
             pending_.insert(pending_.end(), block.begin(), block.end());
             size_t used = 0;
@@ -137,6 +143,10 @@ public:
             SendFrame(pending_.data(), static_cast<int>(pending_.size()) / channels);
         Check(avcodec_send_frame(codec_, nullptr));
         WritePackets();
+        if (container_) {
+            container_->Finish();
+            return;
+        }
         Check(av_write_trailer(format_));
         avio_flush(io_);
         Check(0);
@@ -188,6 +198,11 @@ private:
     void WritePackets() {
         int result;
         while ((result = avcodec_receive_packet(codec_, packet_)) == 0) {
+            if (container_) {
+                container_->Write(packet_->data, static_cast<size_t>(packet_->size));
+                av_packet_unref(packet_);
+                continue;
+            }
             av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
             packet_->stream_index = stream_->index;
             Check(av_interleaved_write_frame(format_, packet_));
@@ -212,6 +227,7 @@ private:
     AVIOContext* io_ = nullptr;
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
+    TPacketContainer* container_;
     std::vector<int16_t> pending_;
     int64_t sent_ = 0;
 };
@@ -219,7 +235,11 @@ private:
 } // namespace
 
 void EncodeWithFfmpeg(TEncodeJob& job, const char* codec, const char* muxer, int64_t bitRate) {
-    TAvWriter(job, codec, muxer, bitRate).Run();
+    TAvWriter(job, codec, bitRate, muxer).Run();
+}
+
+void EncodeWithFfmpeg(TEncodeJob& job, const char* codec, TPacketContainer& container) {
+    TAvWriter(job, codec, 0, nullptr, &container).Run();
 }
 
 } // namespace tq

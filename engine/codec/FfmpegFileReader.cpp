@@ -3,12 +3,11 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
+#include <libavutil/samplefmt.h>
 }
 
 #include <algorithm>
-#include <vector>
+#include <type_traits>
 
 namespace tq {
 namespace {
@@ -27,6 +26,56 @@ bool DemuxerAllowed(const char* demuxer, const std::string& allowed) {
     return false;
 }
 
+// A decoded sample at full scale ±1.0: integers over 2^(bits-1), unsigned 8-bit about 128,
+// floats as they are. Done here rather than through a resampler, which would cost more
+// than decoding some of the formats.
+template <typename TSample> double Scaled(TSample value) {
+    if constexpr (std::is_floating_point_v<TSample>)
+        return value;
+    else if constexpr (std::is_same_v<TSample, uint8_t>)
+        return (value - 128) * (1.0 / 128);
+    else
+        return static_cast<double>(value) *
+               (1.0 / static_cast<double>(uint64_t{1} << (sizeof(TSample) * 8 - 1)));
+}
+
+template <typename TSample>
+void CopyFrames(const AVFrame& frame, bool planar, size_t first, size_t count, double* out) {
+    const auto channels = static_cast<size_t>(frame.ch_layout.nb_channels);
+    if (!planar) {
+        const auto* samples = reinterpret_cast<const TSample*>(frame.extended_data[0]) + first * channels;
+        std::transform(samples, samples + count * channels, out, Scaled<TSample>);
+        return;
+    }
+    for (size_t c = 0; c < channels; ++c) {
+        const auto* plane = reinterpret_cast<const TSample*>(frame.extended_data[c]) + first;
+        for (size_t i = 0; i < count; ++i)
+            out[i * channels + c] = Scaled(plane[i]);
+    }
+}
+
+// Frames first to first + count of a decoded frame, interleaved into out.
+void CopyFrames(const AVFrame& frame, size_t first, size_t count, double* out) {
+    const auto format = static_cast<AVSampleFormat>(frame.format);
+    const bool planar = av_sample_fmt_is_planar(format);
+    switch (av_get_packed_sample_fmt(format)) {
+    case AV_SAMPLE_FMT_U8:
+        return CopyFrames<uint8_t>(frame, planar, first, count, out);
+    case AV_SAMPLE_FMT_S16:
+        return CopyFrames<int16_t>(frame, planar, first, count, out);
+    case AV_SAMPLE_FMT_S32:
+        return CopyFrames<int32_t>(frame, planar, first, count, out);
+    case AV_SAMPLE_FMT_S64:
+        return CopyFrames<int64_t>(frame, planar, first, count, out);
+    case AV_SAMPLE_FMT_FLT:
+        return CopyFrames<float>(frame, planar, first, count, out);
+    case AV_SAMPLE_FMT_DBL:
+        return CopyFrames<double>(frame, planar, first, count, out);
+    default:
+        ThrowDecodeError("unknown sample format");
+    }
+}
+
 // The audio of containers FFmpeg demuxes: the best audio stream, decoded and converted
 // to interleaved doubles at its own rate and channel count.
 class TFfmpegReader final : public TSourceReader {
@@ -34,7 +83,6 @@ public:
     TFfmpegReader(const char* formatName, const char* demuxers)
         : formatName_(formatName), demuxers_(demuxers) {}
     ~TFfmpegReader() override {
-        swr_free(&resampler_);
         av_frame_free(&frame_);
         av_packet_free(&packet_);
         avcodec_free_context(&decoder_);
@@ -71,12 +119,11 @@ public:
         const size_t channels = static_cast<size_t>(Channels());
         size_t frames = 0;
         while (frames < count) {
-            if (taken_ == converted_.size() && !DecodeNext())
+            if (taken_ == available_ && !DecodeNext())
                 break;
-            const size_t n = std::min(count - frames, (converted_.size() - taken_) / channels);
-            std::copy_n(converted_.begin() + static_cast<std::ptrdiff_t>(taken_), n * channels,
-                        samples + frames * channels);
-            taken_ += n * channels;
+            const size_t n = std::min(count - frames, available_ - taken_);
+            CopyFrames(*frame_, taken_, n, samples + frames * channels);
+            taken_ += n;
             frames += n;
         }
         position_ += static_cast<int64_t>(frames);
@@ -89,18 +136,15 @@ public:
 private:
     bool OpenDecoder(const AVCodec* codec, const AVStream* stream) {
         decoder_ = avcodec_alloc_context3(codec);
-        if (!decoder_ || avcodec_parameters_to_context(decoder_, stream->codecpar) < 0 ||
+        if (!decoder_)
+            return false;
+        // Decoders that can (True Audio) decode several frames at once on the free cores,
+        // as FFmpeg's own tool does; the samples are the same.
+        decoder_->thread_count = 0;
+        if (avcodec_parameters_to_context(decoder_, stream->codecpar) < 0 ||
             avcodec_open2(decoder_, codec, nullptr) < 0)
             return false;
         if (Channels() < 1 || decoder_->sample_rate <= 0)
-            return false;
-        AVChannelLayout layout{};
-        av_channel_layout_copy(&layout, &decoder_->ch_layout);
-        const int made =
-            swr_alloc_set_opts2(&resampler_, &layout, AV_SAMPLE_FMT_DBL, decoder_->sample_rate, &layout,
-                                decoder_->sample_fmt, decoder_->sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&layout);
-        if (made < 0 || swr_init(resampler_) < 0)
             return false;
         frame_ = av_frame_alloc();
         packet_ = av_packet_alloc();
@@ -116,12 +160,12 @@ private:
         return 0;
     }
 
-    // Fills converted_ with the next decoded frame; false at the end of the stream.
+    // Decodes the next frame into frame_; false at the end of the stream.
     bool DecodeNext() {
         for (;;) {
             const int received = avcodec_receive_frame(decoder_, frame_);
             if (received == 0)
-                return Convert();
+                return TakeFrame();
             if (received == AVERROR_EOF)
                 return false;
             if (received != AVERROR(EAGAIN))
@@ -149,19 +193,11 @@ private:
         }
     }
 
-    bool Convert() {
-        const size_t channels = static_cast<size_t>(Channels());
+    bool TakeFrame() {
         if (frame_->ch_layout.nb_channels != Channels() || frame_->sample_rate != decoder_->sample_rate ||
             frame_->format != decoder_->sample_fmt)
             ThrowDecodeError("audio stream changes its format");
-        converted_.resize(static_cast<size_t>(frame_->nb_samples) * channels);
-        uint8_t* out = reinterpret_cast<uint8_t*>(converted_.data());
-        const int got = swr_convert(resampler_, &out, frame_->nb_samples,
-                                    const_cast<const uint8_t**>(frame_->extended_data), frame_->nb_samples);
-        av_frame_unref(frame_);
-        if (got < 0)
-            ThrowDecodeError("audio conversion failed");
-        converted_.resize(static_cast<size_t>(got) * channels);
+        available_ = static_cast<size_t>(frame_->nb_samples);
         taken_ = 0;
         return true;
     }
@@ -170,12 +206,12 @@ private:
     std::string demuxers_;
     AVFormatContext* format_ = nullptr;
     AVCodecContext* decoder_ = nullptr;
-    SwrContext* resampler_ = nullptr;
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
     int stream_ = -1;
-    std::vector<double> converted_;
+    // Frames of frame_ delivered so far, and in all.
     size_t taken_ = 0;
+    size_t available_ = 0;
     int64_t size_ = 0;
     int64_t position_ = 0;
 };

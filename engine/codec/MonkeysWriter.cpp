@@ -2,11 +2,18 @@
 #include "engine/codec/Writers.h"
 
 #include <algorithm>
+#include <string>
 
 namespace tq {
 namespace {
 
 constexpr const char* kEncoderJar = "/usr/share/java/jmac.jar";
+
+// The Java runtime grows its heap with the garbage of a long encode rather than collect
+// it, so the encoder's peak memory grew with the length. What the encoder keeps is set by
+// its level when it starts (levels 1 to 4 run in 10 MiB, 5 needs more than 18 MiB): a
+// cap of about twice that keeps the peak flat without refusing a level.
+std::string HeapCap(int level) { return level < 5 ? "-Xmx16m" : "-Xmx48m"; }
 
 } // namespace
 
@@ -23,8 +30,8 @@ void EncodeMonkeys(TEncodeJob& job) {
         file.Close();
     }
     const int level = std::clamp(job.Settings.Monkeys.CompressionLevel / 1000, 1, 5);
-    TEncoderProcess process({"java", "-jar", kEncoderJar, "c" + std::to_string(level), wave.Path().string(),
-                             output.Path().string()},
+    TEncoderProcess process({"java", HeapCap(level), "-jar", kEncoderJar, "c" + std::to_string(level),
+                             wave.Path().string(), output.Path().string()},
                             false);
     process.Finish(job.Progress);
     CopyOutput(output.Path(), "the Java Monkey's Audio encoder", job.Output);

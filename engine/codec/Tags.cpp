@@ -166,10 +166,19 @@ TTaggedFile OpenMpeg(const std::filesystem::path& path, bool create) {
     // ID3v1 only stands in when reading a file that has no ID3v2 tag.
     if (!tagged.Tag && !create && file.isValid())
         Bind(tagged, file.ID3v1Tag(false));
-    // ID3v2.4 keeps UTF-8 as it is; the other tags of the file stay as they were.
+    // An old ID3v1 tag beside the ID3v2 gets the same fields, as far as it holds them
+    // (30 Latin-1 characters): players that read only it must not show a changed field's old
+    // text. A file without one gets none.
+    if (create && tagged.Tag)
+        tagged.SetProperties = [&file, setId3v2 = tagged.SetProperties](const TagLib::PropertyMap& fields) {
+            setId3v2(fields);
+            if (file.hasID3v1Tag())
+                file.ID3v1Tag()->setProperties(fields);
+        };
+    // ID3v2.4 keeps UTF-8 as it is; an APE tag of the file stays as it was.
     tagged.Save = [&file] {
-        return file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, TagLib::ID3v2::v4,
-                         TagLib::File::DoNotDuplicate);
+        const int tags = TagLib::MPEG::File::ID3v2 | (file.hasID3v1Tag() ? TagLib::MPEG::File::ID3v1 : 0);
+        return file.save(tags, TagLib::File::StripNone, TagLib::ID3v2::v4, TagLib::File::DoNotDuplicate);
     };
     return tagged;
 }

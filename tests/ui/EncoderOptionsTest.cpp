@@ -1,6 +1,7 @@
 // The encoder options dialogs: what they show of the codec module's settings, the rules
 // between their controls, and what "Ok" writes.
 #include "engine/codec/Codec.h"
+#include "engine/codec/Writers.h"
 #include "engine/shell/Errors.h"
 #include "ui/codec/SaveDialog.h"
 #include "ui/codec/TfmEncoderOptions.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -133,6 +135,17 @@ TEST_F(EncoderOptions, ADialogWithoutACodecRaisesAnError) {
         EXPECT_STREQ(error.what(), "Codec has not been set");
     }
     EXPECT_EQ(TSaveDialog::MakeOptionsDialog(TCodecType::ctTTA, nullptr), nullptr);
+}
+
+TEST_F(EncoderOptions, SaveAsOffersOptionsForEveryWritableTypeWithADialog) {
+    TSaveDialog save(codec_, "song");
+    const auto& formats = WriterFormats();
+    for (size_t i = 0; i < formats.size(); ++i) {
+        save.SelectTypeIndex(static_cast<int>(i) + 1);
+        const bool dialog = formats[i].Type == TCodecType::ctWaveZovure ||
+                            TSaveDialog::MakeOptionsDialog(formats[i].Type, nullptr) != nullptr;
+        EXPECT_EQ(save.OptionsButton()->isEnabled(), dialog) << formats[i].Name;
+    }
 }
 
 } // namespace

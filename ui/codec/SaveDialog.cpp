@@ -1,6 +1,7 @@
 #include "ui/codec/SaveDialog.h"
 
 #include "engine/codec/Codec.h"
+#include "engine/codec/EncoderSettings.h"
 #include "engine/codec/WmaFormats.h"
 #include "engine/codec/Writers.h"
 #include "ui/codec/TfmFormatChooser.h"
@@ -22,7 +23,12 @@ namespace {
 
 const std::vector<TWriterFormat>& kTypes = WriterFormats();
 const int kTypeCount = static_cast<int>(kTypes.size());
-constexpr int kTrueAudio = 8;
+
+// WAVE has the format chooser; the other types have options where their encoder has settings.
+bool HasOptions(int index) {
+    const TCodecType type = kTypes[static_cast<size_t>(index - 1)].Type;
+    return type == TCodecType::ctWaveZovure || !SettingKeys(type).empty();
+}
 
 } // namespace
 
@@ -80,7 +86,7 @@ TSaveDialog::TSaveDialog(Tcodec& codec, const QString& proposedName, QWidget* pa
 
 void TSaveDialog::SelectTypeIndex(int index) {
     selectNameFilter(kTypes[index - 1].Filter);
-    options_->setEnabled(index != kTrueAudio);
+    options_->setEnabled(HasOptions(index));
 }
 
 int TSaveDialog::TypeIndex() const {
@@ -93,7 +99,7 @@ int TSaveDialog::TypeIndex() const {
 void TSaveDialog::TypeChanged(const QString&) {
     const int index = TypeIndex();
     codec_.CodecType = TypeForIndex(index);
-    options_->setEnabled(index != kTrueAudio);
+    options_->setEnabled(HasOptions(index));
 }
 
 void TSaveDialog::ShowOptions() {

@@ -4,6 +4,7 @@
 
 #include "engine/codec/Codec.h"
 #include "engine/codec/FileFormats.h"
+#include "engine/codec/Writers.h"
 #include "engine/diagnostics/EventLog.h"
 #include "engine/edit/EditCommands.h"
 #include "engine/shell/InputFiles.h"
@@ -36,10 +37,7 @@ const QStringList kDropExtensions = {"wav", "mp3", "mp2", "mp1", "ogg", "ape", "
                                      "wv",  "tta", "mpc", "ofr", "avi", "ac3", "mpg", "mpeg"};
 
 // Formats that can be read but never written: Save goes through Save as for them.
-bool Writable(TCodecType type) {
-    return type != TCodecType::ctOptimFrog && type != TCodecType::ctAVI && type != TCodecType::ctAC3 &&
-           type != TCodecType::ctMpeg;
-}
+bool Writable(TCodecType type) { return FindWriterFormat(type) != nullptr; }
 
 QString WithoutFolder(const QString& path) { return QFileInfo(path).fileName(); }
 

@@ -126,17 +126,28 @@ TEST_F(Readers, NonsenseAndDamagedFilesGiveTheMessageOnceAndNoStore) {
         cases.push_back({std::string("empty") + format.Extension, ""});
     }
     cases.push_back({"song.ofr", std::string(4096, '\x5A')});
+    const auto made = [&](const char* extension) {
+        return ReadAll(Make(*std::find_if(std::begin(kFormats), std::end(kFormats),
+                                          [&](const auto& f) { return std::string(f.Extension) == extension; })));
+    };
     // Damage halfway through a stream that carries checksums.
     for (const char* extension : {".flac", ".wv"}) {
-        const auto& format = *std::find_if(std::begin(kFormats), std::end(kFormats), [&](const auto& f) {
-            return std::string(f.Extension) == extension;
-        });
-        const auto made = Make(format);
-        auto bytes = ReadAll(made);
+        auto bytes = made(extension);
         for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i)
             bytes[i] = static_cast<char>(bytes[i] ^ 0x55);
         cases.push_back({std::string("damaged") + extension, std::string(bytes.begin(), bytes.end())});
     }
+    // mpg123 resyncs over damage, but finds no stream in noise or in a file cut inside its
+    // first frame.
+    std::string noise(100000, '\0');
+    uint32_t state = 1;
+    for (char& byte : noise) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<char>(state >> 24);
+    }
+    cases.push_back({"noise.mp3", noise});
+    const auto mp3 = made(".mp3");
+    cases.push_back({"cut.mp3", std::string(mp3.begin(), mp3.begin() + 100)});
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
         const auto file = dir_ / name;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <iterator>
 
@@ -264,6 +265,32 @@ TEST_F(TagFiles, RewritingChangesOnlyTheNamedFieldsAndKeepsTheAudio) {
     EXPECT_EQ(RunCommand("metaflac --show-md5sum " + Quoted(file)).Output, md5);
     EXPECT_EQ(RunCommand("flac -s -t " + Quoted(file) + " && echo decoded").Output, "decoded\n");
     EXPECT_EQ(HiddenFiles(), 0);
+}
+
+TEST_F(TagFiles, RewritingAnMp3UpdatesItsOldId3v1TagToo) {
+    const auto file = dir_ / "both.mp3";
+    RunCommand("lame --quiet --add-id3v2 --tt Old --ta Someone --tl Kept " + Quoted(wave_) + " " +
+               Quoted(file));
+    codec_.FileName = file;
+    codec_.CodecType = TCodecType::ctMP3;
+    ReadTags(codec_);
+    codec_.Title = "New";
+    codec_.Artist.clear();
+    RewriteTags(codec_);
+    // ID3v1: the last 128 bytes, "TAG" and then title, artist and album of 30 bytes each.
+    const auto bytes = ReadAll(file);
+    ASSERT_GE(bytes.size(), 128u);
+    const std::string id3v1(bytes.end() - 128, bytes.end());
+    const auto field = [&](size_t at) {
+        return std::string(id3v1.c_str() + at, ::strnlen(id3v1.c_str() + at, 30));
+    };
+    ASSERT_EQ(id3v1.substr(0, 3), "TAG");
+    EXPECT_EQ(field(3), "New");
+    EXPECT_EQ(field(33), "");
+    EXPECT_EQ(field(63), "Kept");
+    ReadTags(codec_);
+    EXPECT_EQ(codec_.Title, "New");
+    EXPECT_EQ(codec_.Album, "Kept");
 }
 
 TEST_F(TagFiles, AFailedRewriteLeavesTheFileAsItWas) {
