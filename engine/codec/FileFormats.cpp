@@ -31,7 +31,7 @@ const std::vector<TFileFormat>& FileFormats() {
         {{".ofr"}, TCodecType::ctOptimFrog, false, nullptr, TCodecType::ctOptimFrog},
         {{".avi"}, TCodecType::ctAVI, false, MakeAviFileReader, TCodecType::ctAVI},
         {{".ac3"}, TCodecType::ctAC3, false, MakeAc3FileReader, TCodecType::ctAC3},
-        {{".mpg", ".mpeg", ".mp2"}, TCodecType::ctMpeg, false, MakeMpegFileReader, TCodecType::ctMpeg},
+        {{".mpg", ".mpeg", ".mp2", ".mp1"}, TCodecType::ctMpeg, false, MakeMpegFileReader, TCodecType::ctMpeg},
     };
     return formats;
 }

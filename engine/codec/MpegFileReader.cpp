@@ -17,7 +17,7 @@ bool HoldsMpegProgram(const std::filesystem::path& fileName) {
     return (head[0] == 0 && head[1] == 0 && head[2] == 1) || head[0] == 0x47;
 }
 
-// ".mpg", ".mpeg" and ".mp2": the audio of an MPEG program through FFmpeg, an MPEG audio
+// ".mpg", ".mpeg", ".mp2" and ".mp1": the audio of an MPEG program through FFmpeg, an MPEG audio
 // stream through mpg123.
 class TMpegFileReader final : public TSourceReader {
 public:

@@ -39,6 +39,9 @@ const TReferenceFormat kFormats[] = {
      "AC3", TCodecType::ctAC3},
     {".mp2", "ffmpeg -v quiet -i {in} -c:a mp2 -b:a 192k {out}", "ffmpeg -v quiet -i {out} {ref}", false,
      "MPEG", TCodecType::ctMpeg},
+    // No tool here encodes layer I; mpg123 reads every layer, so a layer II stream stands in.
+    {".mp1", "ffmpeg -v quiet -i {in} -c:a mp2 -b:a 192k -f mp2 {out}", "ffmpeg -v quiet -i {out} {ref}", false,
+     "MPEG", TCodecType::ctMpeg},
     {".mpg", "ffmpeg -v quiet -i {in} -c:a mp2 -b:a 192k -f mpeg {out}", "ffmpeg -v quiet -i {out} {ref}",
      false, "MPEG", TCodecType::ctMpeg},
 };
