@@ -39,8 +39,8 @@ std::vector<TVstScanRecord> ScanPlugInFolders(const std::filesystem::path& plugI
 std::filesystem::path PlugInScanCache(const TFolders& folders);
 
 // The host's plug-in list from the scan: one item per usable record, in order, its
-// DisplayName the menu caption and a shell's sub-plug-in chosen; items of an earlier list are unloaded first. Returns the
-// number of items.
+// DisplayName the menu caption and a shell's sub-plug-in chosen; items of an earlier list
+// are unloaded first. Returns the number of items.
 size_t FillPlugInList(TVstHost& host, const std::vector<TVstScanRecord>& records);
 
 } // namespace tq
