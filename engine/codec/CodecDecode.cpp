@@ -146,17 +146,17 @@ int Tcodec::PumpToStore(TProgressSink& progress) {
         filled = 0;
     };
     for (;;) {
-        const size_t got = reader_->Read(in.data(), frames);
+        // Equal channel counts go to the store as the reader delivers them.
+        const size_t got = inChannels == outChannels ? reader_->ReadInt16(out.data() + filled, frames)
+                                                     : reader_->Read(in.data(), frames);
         if (got == 0)
             break;
-        // Equal channel counts go to the store as they come, without a copy.
-        const double* samples = in.data();
+        const size_t count = got * static_cast<size_t>(outChannels);
         if (inChannels != outChannels) {
             mix.Mix(in.data(), mixed.data(), got);
-            samples = mixed.data();
+            std::transform(mixed.begin(), mixed.begin() + static_cast<std::ptrdiff_t>(count),
+                           out.begin() + static_cast<std::ptrdiff_t>(filled), ToInt16);
         }
-        const size_t count = got * static_cast<size_t>(outChannels);
-        std::transform(samples, samples + count, out.begin() + static_cast<std::ptrdiff_t>(filled), ToInt16);
         filled += count;
         if (filled * 2 >= kStoreBatchBytes)
             flush();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -53,5 +54,15 @@ inline int32_t Quantise(double value, int bits) {
     return static_cast<double>(truncated) > scaled ? truncated - 1 : truncated;
 }
 inline int16_t ToInt16(double value) { return static_cast<int16_t>(Quantise(value, 16)); }
+
+// ToInt16 of a float, without the round trip through double. Scaling by 2^15 is exact,
+// and so is the fraction left after truncating the clipped value, so the halves go up as
+// there; a value that is not a number is 0.
+inline int16_t FloatToInt16(float value) {
+    const float scaled = value == value ? std::clamp(value * 32768.0f, -32768.0f, 32767.0f) : 0.0f;
+    const auto whole = static_cast<int32_t>(scaled);
+    const float rest = scaled - static_cast<float>(whole);
+    return static_cast<int16_t>(whole + (rest >= 0.5f) - (rest < -0.5f));
+}
 
 } // namespace tq

@@ -39,23 +39,47 @@ template <typename TSample> double Scaled(TSample value) {
                (1.0 / static_cast<double>(uint64_t{1} << (sizeof(TSample) * 8 - 1)));
 }
 
-template <typename TSample>
-void CopyFrames(const AVFrame& frame, bool planar, size_t first, size_t count, double* out) {
+// The sample as the reader delivers it: a double as Scaled gives it, or the 16-bit value
+// ToInt16 makes of that, taken straight from 16-bit and float samples.
+template <typename TOut, typename TSample> TOut Converted(TSample value) {
+    if constexpr (std::is_same_v<TOut, double>)
+        return Scaled(value);
+    else if constexpr (std::is_same_v<TSample, int16_t>)
+        return value;
+    else if constexpr (std::is_same_v<TSample, float>)
+        return FloatToInt16(value);
+    else
+        return ToInt16(Scaled(value));
+}
+
+template <typename TSample, typename TOut>
+void CopyFrames(const AVFrame& frame, bool planar, size_t first, size_t count, TOut* out) {
     const auto channels = static_cast<size_t>(frame.ch_layout.nb_channels);
     if (!planar) {
         const auto* samples = reinterpret_cast<const TSample*>(frame.extended_data[0]) + first * channels;
-        std::transform(samples, samples + count * channels, out, Scaled<TSample>);
+        std::transform(samples, samples + count * channels, out, Converted<TOut, TSample>);
+        return;
+    }
+    const auto plane = [&](size_t c) { return reinterpret_cast<const TSample*>(frame.extended_data[c]) + first; };
+    // Stereo, the usual case, interleaves in one pass, which vectorises without scattering.
+    if (channels == 2) {
+        const TSample* left = plane(0);
+        const TSample* right = plane(1);
+        for (size_t i = 0; i < count; ++i) {
+            out[2 * i] = Converted<TOut>(left[i]);
+            out[2 * i + 1] = Converted<TOut>(right[i]);
+        }
         return;
     }
     for (size_t c = 0; c < channels; ++c) {
-        const auto* plane = reinterpret_cast<const TSample*>(frame.extended_data[c]) + first;
+        const TSample* samples = plane(c);
         for (size_t i = 0; i < count; ++i)
-            out[i * channels + c] = Scaled(plane[i]);
+            out[i * channels + c] = Converted<TOut>(samples[i]);
     }
 }
 
 // Frames first to first + count of a decoded frame, interleaved into out.
-void CopyFrames(const AVFrame& frame, size_t first, size_t count, double* out) {
+template <typename TOut> void CopyFrames(const AVFrame& frame, size_t first, size_t count, TOut* out) {
     const auto format = static_cast<AVSampleFormat>(frame.format);
     const bool planar = av_sample_fmt_is_planar(format);
     switch (av_get_packed_sample_fmt(format)) {
@@ -115,7 +139,14 @@ public:
         return bits > 0 ? bits : 16;
     }
 
-    size_t Read(double* samples, size_t count) override {
+    size_t Read(double* samples, size_t count) override { return ReadFrames(samples, count); }
+    size_t ReadInt16(int16_t* samples, size_t count) override { return ReadFrames(samples, count); }
+    int64_t Position() const override { return position_; }
+    int64_t Size() const override { return size_; }
+    std::string FormatName() const override { return formatName_; }
+
+private:
+    template <typename TOut> size_t ReadFrames(TOut* samples, size_t count) {
         const size_t channels = static_cast<size_t>(Channels());
         size_t frames = 0;
         while (frames < count) {
@@ -129,11 +160,7 @@ public:
         position_ += static_cast<int64_t>(frames);
         return frames;
     }
-    int64_t Position() const override { return position_; }
-    int64_t Size() const override { return size_; }
-    std::string FormatName() const override { return formatName_; }
 
-private:
     bool OpenDecoder(const AVCodec* codec, const AVStream* stream) {
         decoder_ = avcodec_alloc_context3(codec);
         if (!decoder_)

@@ -30,6 +30,7 @@ public:
     uint32_t SampleRate() const override { return reader_->SampleRate(); }
     uint32_t ChannelMask() const override { return reader_->ChannelMask(); }
     size_t Read(double* samples, size_t count) override { return reader_->Read(samples, count); }
+    size_t ReadInt16(int16_t* samples, size_t count) override { return reader_->ReadInt16(samples, count); }
     int64_t Position() const override { return reader_->Position(); }
     int64_t Size() const override { return reader_->Size(); }
     std::string FormatName() const override { return reader_->FormatName(); }

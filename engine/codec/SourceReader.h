@@ -1,11 +1,14 @@
 #pragma once
 
+#include "engine/codec/DocumentModel.h"
 #include "engine/codec/SourceDefaults.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tq {
 
@@ -25,6 +28,15 @@ public:
     // beyond); 0 at the end. A decoder error throws: a damaged stream never ends early
     // as if it were whole.
     virtual size_t Read(double* samples, size_t count) = 0;
+    // The same frames as Read, each sample as ToInt16 makes it; readers whose decoders
+    // deliver integers or floats do it without the detour through doubles.
+    virtual size_t ReadInt16(int16_t* samples, size_t count) {
+        std::vector<double> values(count * static_cast<size_t>(Channels()));
+        const size_t frames = Read(values.data(), count);
+        std::transform(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(frames * static_cast<size_t>(Channels())),
+                       samples, ToInt16);
+        return frames;
+    }
     // Frames delivered so far, and in all (0 when the decoder does not know).
     virtual int64_t Position() const = 0;
     virtual int64_t Size() const = 0;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 
 namespace tq {
 namespace {
@@ -150,6 +151,26 @@ TEST(DocumentModel, RoundsToNearestAndClipsNeverWraps) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ToInt16(c.Value), c.Expected) << c.Value;
+}
+
+// The float shortcut quantises as ToInt16 does: the halves, the clipping edges, the
+// non-numbers and random bit patterns of every exponent.
+TEST(DocumentModel, FloatsQuantiseAsTheirDoubles) {
+    std::vector<float> values = {0.5f / 32768, -0.5f / 32768, -1.5f / 32768, std::nextafter(0.5f, 0.0f) / 32768,
+                                 std::nextafter(-0.5f, 0.0f) / 32768, 32766.5f / 32768, -32767.5f / 32768,
+                                 std::nextafter(-32767.5f, -32768.0f) / 32768, -1.0f, 1.0f, 2e38f, -2e38f,
+                                 std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN(), -0.0f};
+    std::mt19937 random(3);
+    for (int i = 0; i < 300'000; ++i) {
+        const uint32_t bits = static_cast<uint32_t>(random());
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        values.push_back(value);
+        values.push_back(std::uniform_real_distribution<float>(-1.01f, 1.01f)(random));
+    }
+    for (const float value : values)
+        ASSERT_EQ(FloatToInt16(value), ToInt16(value)) << value;
 }
 
 TEST(DocumentModel, WideAndFloatSamplesBecome16Bit) {

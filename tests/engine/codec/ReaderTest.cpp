@@ -1,4 +1,5 @@
 #include "CodecSupport.h"
+#include "engine/codec/SourceReaders.h"
 #include "support/FileSizeLimit.h"
 
 #include <algorithm>
@@ -288,6 +289,36 @@ TEST_F(Readers, SurroundSourcesMixDownToStereo) {
         }
         EXPECT_GT(Correlation(left, right), 0.99);
         EXPECT_GT(*std::max_element(left.begin(), left.end()), 4000);
+    }
+}
+
+
+// The 16-bit read gives what the double read gives quantised, for the sample formats
+// FFmpeg's decoders deliver: floats (planar and interleaved), 16-bit (interleaved and
+// planar) and 32-bit.
+TEST_F(Readers, SixteenBitReadsEqualTheQuantisedDoubles) {
+    WritePcm16(dir_ / "in.wav", 2, 44100, TestSignal(2, 88200));
+    for (const char* codec : {"wmav2", "pcm_s16le", "pcm_f32le", "pcm_s24le", "adpcm_ima_wav"}) {
+        SCOPED_TRACE(codec);
+        const auto file = dir_ / (std::string(codec) + (std::string(codec) == "wmav2" ? ".wma" : ".avi"));
+        ASSERT_EQ(RunCommand("ffmpeg -v quiet -i " + Quoted(dir_ / "in.wav") + " -af volume=1.3 -c:a " + codec + " " +
+                             Quoted(file))
+                      .Status,
+                  0);
+        auto doubles = MakeFfmpegReader("test", "asf,avi");
+        auto shorts = MakeFfmpegReader("test", "asf,avi");
+        ASSERT_TRUE(doubles->Open(file));
+        ASSERT_TRUE(shorts->Open(file));
+        std::vector<double> values(1000 * 2);
+        std::vector<int16_t> samples(1000 * 2);
+        size_t total = 0;
+        for (size_t got; (got = doubles->Read(values.data(), 1000)) > 0; total += got) {
+            ASSERT_EQ(shorts->ReadInt16(samples.data(), 1000), got);
+            for (size_t i = 0; i < got * 2; ++i)
+                ASSERT_EQ(samples[i], ToInt16(values[i])) << "sample " << total * 2 + i;
+        }
+        EXPECT_EQ(shorts->ReadInt16(samples.data(), 1000), 0u);
+        EXPECT_GT(total, 80000u);
     }
 }
 
