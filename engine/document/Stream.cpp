@@ -141,6 +141,49 @@ int64_t THandleStream::Write(const void* buffer, int64_t count) {
     return done;
 }
 
+void THandleStream::CopyRangeFrom(const THandleStream& source, int64_t from, int64_t count) {
+    int64_t done = 0;
+    while (done < count) {
+        loff_t in = from + done;
+        loff_t out = position_ + done;
+        const ssize_t n = ::copy_file_range(source.fd_, &in, fd_, &out, static_cast<size_t>(count - done), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+            CopyThroughMemory(source, from + done, count - done);
+            return;
+        }
+        if (n < 0)
+            RaiseWriteError(errno);
+        if (n == 0)
+            RaiseShortSource(source);
+        done += n;
+    }
+    position_ += done;
+}
+
+void THandleStream::CopyThroughMemory(const THandleStream& source, int64_t from, int64_t count) {
+    constexpr int64_t kBufferSize = 1 << 20;
+    std::vector<uint8_t> buffer(static_cast<size_t>(std::min(count, kBufferSize)));
+    for (int64_t done = 0; done < count;) {
+        const auto n = static_cast<size_t>(std::min(count - done, kBufferSize));
+        const ssize_t got = ::pread(source.fd_, buffer.data(), n, from + done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw TError(TErrorKind::Io,
+                         FormatMessage("Cannot read file \"%s\". %s", {source.Name(), SystemText(errno)}));
+        if (got == 0)
+            RaiseShortSource(source);
+        Write(buffer.data(), got);
+        done += got;
+    }
+}
+
+void THandleStream::RaiseShortSource(const THandleStream& source) {
+    throw TError(TErrorKind::Io, "Stream read error in \"" + source.Name() + "\"");
+}
+
 int64_t THandleStream::Seek(int64_t offset, TSeekOrigin origin) {
     switch (origin) {
     case TSeekOrigin::Begin:

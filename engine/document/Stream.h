@@ -62,6 +62,12 @@ public:
     // Closes the file now and raises the write error that only closing reports (a
     // network file system, a quota); later calls do nothing.
     void Close();
+    // Copies count bytes of source from its byte offset from to this file's position,
+    // which moves past them; source's position stays. The kernel copies (sharing the
+    // blocks where the file system can); where it refuses (another file system), the
+    // bytes go through memory. Raises as Read and Write do; a source that ends early is a
+    // read error.
+    virtual void CopyRangeFrom(const THandleStream& source, int64_t from, int64_t count);
 
     const std::filesystem::path& FileName() const { return fileName_; }
     int Handle() const { return fd_; }
@@ -70,6 +76,9 @@ protected:
     [[noreturn]] void RaiseWriteError(int error) const;
 
 private:
+    void CopyThroughMemory(const THandleStream& source, int64_t from, int64_t count);
+    [[noreturn]] static void RaiseShortSource(const THandleStream& source);
+
     std::filesystem::path fileName_;
     int fd_ = -1;
     int64_t position_ = 0;

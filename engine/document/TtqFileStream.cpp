@@ -15,6 +15,11 @@ int64_t TtqFileStream::Write(const void* buffer, int64_t count) {
     return THandleStream::Write(buffer, count);
 }
 
+void TtqFileStream::CopyRangeFrom(const THandleStream& source, int64_t from, int64_t count) {
+    DropPages();
+    THandleStream::CopyRangeFrom(source, from, count);
+}
+
 template <typename T> T TtqFileStream::LoadSample(int64_t index) {
     if (index < 0)
         return 0;

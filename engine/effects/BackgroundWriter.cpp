@@ -24,10 +24,19 @@ std::vector<int16_t> TBackgroundWriter::Spare() {
 }
 
 uint64_t TBackgroundWriter::Queue(TStream& file, std::vector<int16_t> chunk) {
+    return Push({&file, std::move(chunk)});
+}
+
+uint64_t TBackgroundWriter::QueueCopy(THandleStream& file, const THandleStream& source, int64_t from,
+                                      int64_t count) {
+    return Push({&file, {}, &source, from, count});
+}
+
+uint64_t TBackgroundWriter::Push(TJob job) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return failure_ || queued_ - written_ < kMaxInFlight; });
     RaiseFailure();
-    jobs_.push_back({&file, std::move(chunk)});
+    jobs_.push_back(std::move(job));
     lock.unlock();
     changed_.notify_all();
     return ++queued_;
@@ -46,6 +55,13 @@ void TBackgroundWriter::RaiseFailure() {
         std::rethrow_exception(failure_);
 }
 
+void TBackgroundWriter::Carry(TJob& job) {
+    if (job.Source)
+        static_cast<THandleStream*>(job.File)->CopyRangeFrom(*job.Source, job.From, job.Count);
+    else
+        job.File->Write(job.Chunk.data(), static_cast<int64_t>(job.Chunk.size() * 2));
+}
+
 void TBackgroundWriter::Run() {
     std::unique_lock lock(mutex_);
     while (true) {
@@ -57,7 +73,7 @@ void TBackgroundWriter::Run() {
         lock.unlock();
         std::exception_ptr failure;
         try {
-            job.File->Write(job.Chunk.data(), static_cast<int64_t>(job.Chunk.size() * 2));
+            Carry(job);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -68,7 +84,8 @@ void TBackgroundWriter::Run() {
             failure_ = failure;
             jobs_.clear();
         } else {
-            spares_.push_back(std::move(job.Chunk));
+            if (!job.Source)
+                spares_.push_back(std::move(job.Chunk));
             ++written_;
         }
         changed_.notify_all();

@@ -29,6 +29,9 @@ public:
     std::vector<int16_t> Spare();
     // Queues the chunk for file; waits while too many are in flight. Returns its ticket.
     uint64_t Queue(TStream& file, std::vector<int16_t> chunk);
+    // Queues a copy of count bytes of source from its offset from to file's position, as
+    // THandleStream::CopyRangeFrom makes it. Returns its ticket.
+    uint64_t QueueCopy(THandleStream& file, const THandleStream& source, int64_t from, int64_t count);
     // Returns once the chunk with the ticket is in its file.
     void WaitFor(uint64_t ticket);
     // Returns once every queued chunk is in its file.
@@ -38,9 +41,15 @@ private:
     struct TJob {
         TStream* File;
         std::vector<int16_t> Chunk;
+        // Set for a copy: File is then a THandleStream.
+        const THandleStream* Source = nullptr;
+        int64_t From = 0;
+        int64_t Count = 0;
     };
     static constexpr size_t kMaxInFlight = 4;
 
+    uint64_t Push(TJob job);
+    static void Carry(TJob& job);
     void Run();
     void RaiseFailure();
 

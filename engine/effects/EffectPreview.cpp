@@ -41,14 +41,16 @@ void TEffectPreview::ChangeRange(TStream& store, TBlockProgress& progress) {
     const int f = FrameSize();
     THandleStream before(UndoFileName, fmCreate);
     THandleStream result(ResultFileName(), fmCreate);
+    // A store on disk is copied into the undo file by the kernel, beside the processing;
+    // any other store through a copy in memory.
+    const auto* storeFile = dynamic_cast<const THandleStream*>(&store);
     TBackgroundWriter writer; // after the files: stopped before they close
     for (int64_t position = WorkStart(); position < WorkEnd(); position += kApplyChunkFrames) {
         const int64_t frames = std::min(kApplyChunkFrames, WorkEnd() - position);
-        std::vector<int16_t> original = writer.Spare();
-        ReadFrames(store, position, frames, original);
         std::vector<int16_t> chunk = writer.Spare();
-        chunk.assign(original.begin(), original.end());
-        const uint64_t saved = writer.Queue(before, std::move(original));
+        ReadFrames(store, position, frames, chunk);
+        const uint64_t saved = storeFile ? writer.QueueCopy(before, *storeFile, position * f, frames * f)
+                                         : writer.Queue(before, chunk);
         for (int64_t done = 0; done < frames; done += kEffectBlockFrames) {
             const int64_t blockFrames = std::min(kEffectBlockFrames, frames - done);
             if (blockFrames == kEffectBlockFrames && position + done + blockFrames < WorkEnd())

@@ -138,3 +138,32 @@ TEST(TtqFileStream, AFailedWriteRaisesWithTheFileNameAndTheSystemText) {
         EXPECT_EQ(std::string(error.what()), "Cannot write file \"/dev/full\". No space left on device");
     }
 }
+
+// A range copied by the kernel, and through memory where the kernel refuses (from another
+// file system), lands at the target's position, moves it, and leaves the source alone; a
+// cached page of a store written that way is dropped; a source shorter than the range and
+// a full target raise.
+TEST(TtqFileStream, RangesCopyByKernelOrThroughMemoryAlike) {
+    test::TTempDir dir;
+    const std::filesystem::path shm = "/dev/shm/tq-copy-" + std::to_string(::getpid());
+    for (const std::filesystem::path& folder : {dir.Path(), shm}) {
+        SCOPED_TRACE(folder.string());
+        std::filesystem::create_directories(folder);
+        auto source = StoreWithRamp(folder / "source.wfc", 300'000);
+        auto target = StoreWithRamp(dir / "target.wfc", 300'000);
+        EXPECT_EQ(target->ReadSample16(5), 5); // a cached page, to be dropped
+        target->Seek(4, TSeekOrigin::Begin);
+        source->Seek(7, TSeekOrigin::Begin);
+        target->CopyRangeFrom(*source, 200'000, 400'000);
+        EXPECT_EQ(target->Position(), 400'004);
+        EXPECT_EQ(source->Position(), 7);
+        EXPECT_EQ(target->ReadSample16(1), 1);
+        EXPECT_EQ(target->ReadSample16(5), static_cast<int16_t>(100'003));
+        EXPECT_EQ(target->ReadSample16(200'001), static_cast<int16_t>(299'999));
+        EXPECT_EQ(target->ReadSample16(200'002), static_cast<int16_t>(200'002));
+        EXPECT_THROW(target->CopyRangeFrom(*source, 500'000, 200'000), TError);
+        THandleStream full("/dev/full", fmOpenWrite);
+        EXPECT_THROW(full.CopyRangeFrom(*source, 0, 1000), TError);
+    }
+    std::filesystem::remove_all(shm);
+}
