@@ -5,6 +5,8 @@
 #include "engine/diagnostics/Trace.h"
 #include "engine/shell/Stamps.h"
 
+#include <algorithm>
+
 namespace tq {
 namespace {
 
@@ -126,6 +128,18 @@ void Tcodec::LoadFile(TProgressSink& progress, TtqAudiodata& data) {
             DeleteStore();
     }
     data = DocData;
+}
+
+void Tcodec::CopyInPieces(int64_t size, TProgressSink& progress,
+                          const std::function<void(int64_t offset, int64_t count)>& copy) {
+    constexpr int64_t kPieceBytes = 16 << 20;
+    for (int64_t done = 0; done < size && !progress.Cancelled();) {
+        const int64_t count = std::min(size - done, kPieceBytes);
+        copy(done, count);
+        done += count;
+        progress.Step(done, size);
+        progress.ProcessMessages();
+    }
 }
 
 } // namespace tq

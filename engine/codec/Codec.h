@@ -17,6 +17,9 @@
 namespace tq {
 
 class TdeRIFFAudioReader;
+class TdeRIFFAudioWriter;
+class TdeSubStream;
+class THandleStream;
 struct TWriterFormat;
 
 // Results of the decode routines.
@@ -74,6 +77,8 @@ public:
     // "Can not decode the file "<path>"", and no store.
     void ReportDecodeFailure();
     int DecodeViaACM(TProgressSink& progress);
+    // Data already in the store's layout is copied as it is.
+    void ConvertData(const THandleStream& file, TdeSubStream& data, int64_t dataStart, TProgressSink& progress);
     int DecodeWithReader(TProgressSink& progress);
     int PumpToStore(TProgressSink& progress);
     void SetPCMTarget(int channels, uint32_t rate);
@@ -117,6 +122,11 @@ private:
     int64_t ReaderFrames(TProgressSink& progress);
     void Show(const std::string& message) const;
     TdeWaveFormat WaveTargetFormat(int channels, uint32_t rate) const;
+    // Bytes copied as they are (by the kernel where it can), in pieces with a look at the
+    // progress between two: copy(offset, count) for each piece until done or cancelled.
+    static void CopyInPieces(int64_t size, TProgressSink& progress,
+                             const std::function<void(int64_t offset, int64_t count)>& copy);
+    void ConvertStoreData(TStream& store, TdeRIFFAudioWriter& writer, TProgressSink& progress);
     bool SaveWave(const TtqAudiodata& data, TProgressSink& progress);
     bool SaveEncoded(const TWriterFormat& writer, const TtqAudiodata& data, TProgressSink& progress);
     // Runs a save's work; shows its error (a cancel silently) and returns false on one.

@@ -73,6 +73,22 @@ void Tcodec::AdoptReaderSource() {
     DocData.FormatName = reader_->FormatName();
 }
 
+void Tcodec::ConvertData(const THandleStream& file, TdeSubStream& data, int64_t dataStart, TProgressSink& progress) {
+    if (readConverter.FormatIn == readConverter.FormatOut)
+        return CopyInPieces(data.Size(), progress, [&](int64_t offset, int64_t count) {
+            OnStore([&] { store_->CopyRangeFrom(file, dataStart + offset, count); });
+        });
+    readConverter.OnAudioConverted = [&](const uint8_t* block, size_t size, bool& abort) {
+        OnStore([&] { store_->WriteBuffer(block, static_cast<int64_t>(size)); });
+        progress.Step(data.Position(), data.Size());
+        progress.ProcessMessages();
+        if (progress.Cancelled())
+            abort = true;
+    };
+    readConverter.Activate();
+    readConverter.Convert(data);
+}
+
 int Tcodec::DecodeViaACM(TProgressSink& progress) {
     TCaptureSuspension suspension;
     int result = kDecodeOk;
@@ -84,16 +100,7 @@ int Tcodec::DecodeViaACM(TProgressSink& progress) {
             throw EACMAudioReadError(kInvalidFileFormat);
         AdoptConversionSource(source);
         OnStore([this] { CreateStore(); });
-        TdeSubStream& data = reader.GetDataStream(0);
-        readConverter.OnAudioConverted = [&](const uint8_t* block, size_t size, bool& abort) {
-            OnStore([&] { store_->WriteBuffer(block, static_cast<int64_t>(size)); });
-            progress.Step(data.Position(), data.Size());
-            progress.ProcessMessages();
-            if (progress.Cancelled())
-                abort = true;
-        };
-        readConverter.Activate();
-        readConverter.Convert(data);
+        ConvertData(file, reader.GetDataStream(0), reader.DataStart(), progress);
         OnStore([&] { DropBlockPadding(*store_, reader, DocumentChannels(source.Channels())); });
         if (progress.Cancelled())
             result = kDecodeCancelled;

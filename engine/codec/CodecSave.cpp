@@ -10,6 +10,7 @@
 #include "engine/diagnostics/Trace.h"
 #include "engine/shell/Errors.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace tq {
@@ -102,6 +103,17 @@ bool Tcodec::SaveEncoded(const TWriterFormat& writer, const TtqAudiodata& data, 
     });
 }
 
+void Tcodec::ConvertStoreData(TStream& store, TdeRIFFAudioWriter& writer, TProgressSink& progress) {
+    writeConverter.OnAudioConverted = [&](const uint8_t* block, size_t size, bool& abort) {
+        writer.WriteData(block, static_cast<int64_t>(size));
+        progress.Step(store.Position(), store.Size());
+        progress.ProcessMessages();
+        abort = progress.Cancelled();
+    };
+    store.SetPosition(0);
+    writeConverter.Convert(store);
+}
+
 bool Tcodec::SaveWave(const TtqAudiodata& data, TProgressSink& progress) {
     TCaptureSuspension suspension;
     const int channels = Channels(data);
@@ -122,14 +134,14 @@ bool Tcodec::SaveWave(const TtqAudiodata& data, TProgressSink& progress) {
             TMemoryStream noStore;
             TStream& store = data.Store ? static_cast<TStream&>(*data.Store) : noStore;
             writer.FactFrames = FactFramesOf(writer.Format, store, channels);
-            writeConverter.OnAudioConverted = [&](const uint8_t* block, size_t size, bool& abort) {
-                writer.WriteData(block, static_cast<int64_t>(size));
-                progress.Step(store.Position(), store.Size());
-                progress.ProcessMessages();
-                abort = progress.Cancelled();
-            };
-            store.SetPosition(0);
-            writeConverter.Convert(store);
+            const auto* storeFile = dynamic_cast<const THandleStream*>(&store);
+            // The store's samples in the file's own format go as they are.
+            if (storeFile && writeConverter.FormatIn == writeConverter.FormatOut)
+                CopyInPieces(storeFile->Size(), progress, [&](int64_t offset, int64_t count) {
+                    writer.CopyData(*storeFile, offset, count);
+                });
+            else
+                ConvertStoreData(store, writer, progress);
             if (progress.Cancelled())
                 throw TError(TErrorKind::Cancelled, "Cancelled");
             writer.Complete();

@@ -151,13 +151,23 @@ void TdeRIFFAudioWriter::WriteHeader() {
     Put32(stream_, 0);
 }
 
-void TdeRIFFAudioWriter::WriteData(const void* data, int64_t size) {
+void TdeRIFFAudioWriter::MakeRoomFor(int64_t size) {
     if (dataChunkStart_ < 0)
         WriteHeader();
     // RIFF sizes are 32-bit: refuse before writing what could never be completed.
     if (dataChunkStart_ - riffStart_ + kChunkHeaderSize + bytesWritten_ + size + 1 > kMaxRiffSize)
         throw TError(TErrorKind::Unsupported, "The audio is too long for a WAVE file.");
+}
+
+void TdeRIFFAudioWriter::WriteData(const void* data, int64_t size) {
+    MakeRoomFor(size);
     stream_.WriteBuffer(data, size);
+    bytesWritten_ += size;
+}
+
+void TdeRIFFAudioWriter::CopyData(const THandleStream& source, int64_t from, int64_t size) {
+    MakeRoomFor(size);
+    stream_.CopyRangeFrom(source, from, size);
     bytesWritten_ += size;
 }
 

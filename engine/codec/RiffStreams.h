@@ -75,6 +75,8 @@ public:
     std::optional<uint32_t> FactFrames;
 
     void WriteData(const void* data, int64_t size);
+    // Data taken from a file as it is (the kernel copies it where it can).
+    void CopyData(const THandleStream& source, int64_t from, int64_t size);
     // Writes the pad byte after odd data and the RIFF and data sizes. A writer that got
     // no data still writes a whole header, so an empty document saves a valid file.
     void Complete();
@@ -82,6 +84,8 @@ public:
 
 private:
     void WriteHeader();
+    // Writes the header first; refuses data that would make the file too long.
+    void MakeRoomFor(int64_t size);
 
     TStream& stream_;
     int64_t riffStart_;

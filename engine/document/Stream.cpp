@@ -29,6 +29,10 @@ int OpenFlags(uint32_t mode) {
     }
 }
 
+[[noreturn]] void RaiseShortSource(const TStream& source) {
+    throw TError(TErrorKind::Io, "Stream read error in \"" + source.Name() + "\"");
+}
+
 [[noreturn]] void RaiseCreateError(const std::filesystem::path& fileName, int error) {
     throw TError(TErrorKind::Io, FormatMessage("Cannot create file \"%s\". %s", {Expanded(fileName), SystemText(error)}));
 }
@@ -55,7 +59,7 @@ std::filesystem::path CreateFreeFile(const std::filesystem::path& folder, const 
 
 void TStream::ReadBuffer(void* buffer, int64_t count) {
     if (count > 0 && Read(buffer, count) != count)
-        throw TError(TErrorKind::Io, "Stream read error in \"" + Name() + "\"");
+        RaiseShortSource(*this);
 }
 
 int64_t TStream::CopyFrom(TStream& source, int64_t count) {
@@ -73,6 +77,18 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
         copied += n;
     }
     return copied;
+}
+
+void TStream::CopyRangeFrom(const THandleStream& source, int64_t from, int64_t count) {
+    constexpr int64_t kBufferSize = 1 << 20;
+    std::vector<uint8_t> buffer(static_cast<size_t>(std::clamp<int64_t>(count, 0, kBufferSize)));
+    for (int64_t done = 0; done < count;) {
+        const int64_t got = source.ReadAt(buffer.data(), std::min(count - done, kBufferSize), from + done);
+        if (got == 0)
+            RaiseShortSource(source);
+        Write(buffer.data(), got);
+        done += got;
+    }
 }
 
 THandleStream::THandleStream(const std::filesystem::path& fileName, uint32_t mode, uint32_t rights)
@@ -104,10 +120,16 @@ void THandleStream::Close() {
 }
 
 int64_t THandleStream::Read(void* buffer, int64_t count) {
+    const int64_t done = ReadAt(buffer, count, position_);
+    position_ += done;
+    return done;
+}
+
+int64_t THandleStream::ReadAt(void* buffer, int64_t count, int64_t offset) const {
     auto* out = static_cast<uint8_t*>(buffer);
     int64_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pread(fd_, out + done, static_cast<size_t>(count - done), position_ + done);
+        const ssize_t n = ::pread(fd_, out + done, static_cast<size_t>(count - done), offset + done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -117,7 +139,6 @@ int64_t THandleStream::Read(void* buffer, int64_t count) {
             break;
         done += n;
     }
-    position_ += done;
     return done;
 }
 
@@ -149,10 +170,8 @@ void THandleStream::CopyRangeFrom(const THandleStream& source, int64_t from, int
         const ssize_t n = ::copy_file_range(source.fd_, &in, fd_, &out, static_cast<size_t>(count - done), 0);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-            CopyThroughMemory(source, from + done, count - done);
-            return;
-        }
+        if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+            break;
         if (n < 0)
             RaiseWriteError(errno);
         if (n == 0)
@@ -160,28 +179,8 @@ void THandleStream::CopyRangeFrom(const THandleStream& source, int64_t from, int
         done += n;
     }
     position_ += done;
-}
-
-void THandleStream::CopyThroughMemory(const THandleStream& source, int64_t from, int64_t count) {
-    constexpr int64_t kBufferSize = 1 << 20;
-    std::vector<uint8_t> buffer(static_cast<size_t>(std::min(count, kBufferSize)));
-    for (int64_t done = 0; done < count;) {
-        const auto n = static_cast<size_t>(std::min(count - done, kBufferSize));
-        const ssize_t got = ::pread(source.fd_, buffer.data(), n, from + done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw TError(TErrorKind::Io,
-                         FormatMessage("Cannot read file \"%s\". %s", {source.Name(), SystemText(errno)}));
-        if (got == 0)
-            RaiseShortSource(source);
-        Write(buffer.data(), got);
-        done += got;
-    }
-}
-
-void THandleStream::RaiseShortSource(const THandleStream& source) {
-    throw TError(TErrorKind::Io, "Stream read error in \"" + source.Name() + "\"");
+    if (done < count)
+        TStream::CopyRangeFrom(source, from + done, count - done);
 }
 
 int64_t THandleStream::Seek(int64_t offset, TSeekOrigin origin) {

@@ -9,6 +9,8 @@ namespace tq {
 
 enum class TSeekOrigin { Begin, Current, End };
 
+class THandleStream;
+
 // A byte stream with a position, as the splice routines and codecs see it.
 class TStream {
 public:
@@ -33,6 +35,9 @@ public:
     // Copies count bytes from source's position; a count of 0 copies the whole source
     // from its start. Returns the bytes copied.
     int64_t CopyFrom(TStream& source, int64_t count);
+    // Copies count bytes of source from its byte offset from to the position, which moves
+    // past them; source's position stays. A source that ends early is a read error.
+    virtual void CopyRangeFrom(const THandleStream& source, int64_t from, int64_t count);
 };
 
 // Opening modes: create (or truncate), or open with an access and a share mode. Share
@@ -62,12 +67,11 @@ public:
     // Closes the file now and raises the write error that only closing reports (a
     // network file system, a quota); later calls do nothing.
     void Close();
-    // Copies count bytes of source from its byte offset from to this file's position,
-    // which moves past them; source's position stays. The kernel copies (sharing the
-    // blocks where the file system can); where it refuses (another file system), the
-    // bytes go through memory. Raises as Read and Write do; a source that ends early is a
-    // read error.
-    virtual void CopyRangeFrom(const THandleStream& source, int64_t from, int64_t count);
+    // The kernel copies (sharing the blocks where the file system can); where it refuses
+    // (another file system), the bytes go through memory.
+    void CopyRangeFrom(const THandleStream& source, int64_t from, int64_t count) override;
+    // Reads up to count bytes at offset, leaving the position alone; fewer only at the end.
+    int64_t ReadAt(void* buffer, int64_t count, int64_t offset) const;
 
     const std::filesystem::path& FileName() const { return fileName_; }
     int Handle() const { return fd_; }
@@ -76,9 +80,6 @@ protected:
     [[noreturn]] void RaiseWriteError(int error) const;
 
 private:
-    void CopyThroughMemory(const THandleStream& source, int64_t from, int64_t count);
-    [[noreturn]] static void RaiseShortSource(const THandleStream& source);
-
     std::filesystem::path fileName_;
     int fd_ = -1;
     int64_t position_ = 0;

@@ -242,6 +242,34 @@ TEST_F(CodecModule, ATruncatedDataChunkOpensWhatIsThere) {
     }
 }
 
+// 16-bit PCM in the store's own layout is copied as it is, by the kernel on one file
+// system and through memory from another (tmpfs): the store holds the data's whole
+// frames, and a save gives them back in a file sox reads.
+TEST_F(CodecModule, StoreLayoutDataOpensAndSavesByteForByte) {
+    const std::string shm = "/dev/shm/tq-codec-" + std::to_string(::getpid());
+    std::filesystem::create_directories(shm);
+    const std::string pcm = Bytes(TestSignal(2, 30000));
+    for (const std::filesystem::path& folder : {dir_.Path(), std::filesystem::path(shm)}) {
+        SCOPED_TRACE(folder.string());
+        WriteAll(folder / "in.wav", WaveBytes(PcmFormat(2, 44100), pcm + "\x01\x02\x03")); // a frame cut short
+        TOpened opened(temp_);
+        opened.Load(folder / "in.wav");
+        ASSERT_NE(opened.Data.Store, nullptr);
+        std::string stored(static_cast<size_t>(opened.Data.Store->Size()), '\0');
+        opened.Data.Store->Seek(0, TSeekOrigin::Begin);
+        opened.Data.Store->ReadBuffer(stored.data(), static_cast<int64_t>(stored.size()));
+        EXPECT_TRUE(stored == pcm);
+        opened.Codec.FileName = folder / "out.wav";
+        TNoProgress none;
+        ASSERT_TRUE(opened.Codec.SaveFile(opened.Data, none));
+        const auto saved = ReadAll(folder / "out.wav");
+        ASSERT_EQ(saved.size(), 44 + pcm.size());
+        EXPECT_TRUE(std::string(saved.data() + 44, pcm.size()) == pcm);
+        EXPECT_EQ(RunCommand("soxi -s " + Quoted(folder / "out.wav")).Output, "30000\n");
+    }
+    std::filesystem::remove_all(shm);
+}
+
 TEST_F(CodecModule, SurroundSourcesBecomeStereo16BitDocuments) {
     // 5.1 at 24 bits: a full-scale front left and an LFE that must not reach the mix.
     std::string data;
