@@ -177,7 +177,8 @@ TEST(ErrorReportDialog, TextsSendingAndWhatIsKeptWhenNothingCanBeSent) {
     dialog.findChild<QPushButton*>("btnSend")->click();
     ASSERT_EQ(user.Messages.size(), 1);
     const QString message = user.Messages.front();
-    EXPECT_TRUE(message.startsWith(QString(kNoMailServer) + "\nThe error report was kept in \"")) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QString("The error report was not sent: ") + kNoMailServer + "\nIt was kept in \""))
+        << message.toStdString();
     const std::filesystem::path kept = message.section('"', -2, -2).toStdString();
     EXPECT_EQ(kept.parent_path(), dir / "Reports");
     const auto text = test::ReadAll(kept);

@@ -31,10 +31,10 @@ QLabel* BoldLabel(const QString& text) {
 QString Unsent(const std::string& why, const std::filesystem::path& folder, const std::string& report) {
     try {
         const auto kept = KeepReport(folder, report);
-        return QString::fromStdString(why) + "\nThe error report was kept in \"" +
+        return "The error report was not sent: " + QString::fromStdString(why) + "\nIt was kept in \"" +
                QString::fromStdString(kept.string()) + "\".";
     } catch (const TError& error) {
-        return QString::fromStdString(why) + "\n" + error.what();
+        return "The error report was not sent: " + QString::fromStdString(why) + "\n" + error.what();
     }
 }
 
