@@ -1,5 +1,10 @@
+#include "engine/diagnostics/CrashReport.h"
+#include "engine/diagnostics/RaiseSite.h"
+#include "engine/diagnostics/Trace.h"
 #include "engine/shell/Folders.h"
 #include "engine/vsthost/ScanChild.h"
+#include "ui/diagnostics/CaptureApplication.h"
+#include "ui/diagnostics/ErrorReporter.h"
 #include "ui/shell/ProgramIcon.h"
 #include "ui/shell/SingleInstance.h"
 #include "ui/shell/TfmQuill.h"
@@ -28,7 +33,8 @@ int main(int argc, char* argv[]) {
     // Past a file-size limit a write then fails with its error, which the editor reports,
     // instead of the signal killing it with the documents open.
     std::signal(SIGXFSZ, SIG_IGN);
-    QApplication app(argc, argv);
+    tq::InstallRaiseSiteRecorder();
+    tq::ui::TCaptureApplication app(argc, argv);
     QApplication::setApplicationName(tq::kAppTitle);
     // Message boxes without a parent show the icon too; the desktop entry names it for the
     // window manager.
@@ -46,6 +52,10 @@ int main(int argc, char* argv[]) {
     tq::ui::TfmQuill window;
     QObject::connect(&instance, &tq::ui::TSingleInstance::FilesReceived, &window, &tq::ui::TfmQuill::OpenFiles);
     window.show();
+    // A crash from here on leaves a report that the next start offers, as this one does.
+    tq::InstallCrashHandler(tq::LocateFolders().SettingsFolder, tq::Tracer().Path());
+    QTimer::singleShot(0, &window, [&window] { window.ErrorReporter().OfferCrashReport(); });
+    window.StartUpdateCheck();
     if (!files.isEmpty())
         QTimer::singleShot(0, &window, [&window, files] { window.OpenFiles(files); });
     return QApplication::exec();

@@ -3,6 +3,7 @@
 #include "cli/ConvertCommand.h"
 #include "cli/GenerateCommand.h"
 #include "cli/InfoCommand.h"
+#include "cli/ReportCommands.h"
 #include "cli/TagsCommand.h"
 #include "cli/SpectrumCommand.h"
 #include "cli/VstInfoCommand.h"
@@ -23,6 +24,8 @@ const std::vector<TCommand>& Commands() {
          RunGenerate},
         {"spectrum", "IN [--at SECONDS | --start SECONDS --end SECONDS]", RunSpectrum},
         {"vst-scan", "[--plugin-dir DIR]", RunVstScan},
+        {"check-update", "[--site URL] [--ca FILE]", RunCheckUpdate},
+        {"send-report", "FILE [--from ADDRESS]", RunSendReport},
     };
     return commands;
 }

@@ -3,8 +3,9 @@
 namespace tq {
 namespace {
 
-// Capture lives on the user-interface thread only; audio threads never touch it.
-int suspendDepth = 0;
+// Suspensions belong to the thread that makes them: a decoding attempt on one thread
+// does not hide an unexpected failure on another. The notifier is set once at start-up.
+thread_local int suspendDepth = 0;
 TCaptureNotifier captureNotifier;
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tq {
@@ -206,7 +208,14 @@ void TIniFile::UpdateFile() {
         text += "\n";
     }
     const std::filesystem::path temporary = path_.string() + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "w");
+    // The file may hold the mail account's password: only its owner reads it.
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::FILE* file = fd >= 0 && ::fchmod(fd, 0600) == 0 ? ::fdopen(fd, "w") : nullptr;
+    if (!file && fd >= 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
     if (!file)
         throw TError(TErrorKind::Io,
                      FormatMessage("Cannot create file \"%s\". %s", {temporary.string(), SystemText(errno)}));

@@ -12,9 +12,11 @@ TfmTrace::TfmTrace(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStays
     connect(clear, &QPushButton::clicked, memo_, &QPlainTextEdit::clear);
 }
 
-void TfmTrace::ShowTail() {
-    for (const auto& line : Tracer().ShowTail())
+std::vector<std::string> TfmTrace::ShowTail() {
+    std::vector<std::string> lines = Tracer().ShowTail();
+    for (const auto& line : lines)
         memo_->appendPlainText(QString::fromStdString(line));
+    return lines;
 }
 
 QString TfmTrace::Text() const { return memo_->toPlainText(); }

@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <string>
+#include <vector>
+
 class QPlainTextEdit;
 
 namespace tq::ui {
@@ -12,8 +15,8 @@ class TfmTrace : public QWidget {
 public:
     explicit TfmTrace(QWidget* parent = nullptr);
 
-    // Loads the last lines of the trace file.
-    void ShowTail();
+    // Loads the last lines of the trace file, newest first, and returns them.
+    std::vector<std::string> ShowTail();
     QString Text() const;
 
 private:

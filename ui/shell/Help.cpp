@@ -7,9 +7,19 @@
 #include <QDesktopServices>
 #include <QMap>
 #include <QUrl>
+#include <QWidget>
 
 namespace tq::ui {
 namespace {
+
+TUrlOpener DesktopOpener() {
+    return [](const QUrl& page) { return QDesktopServices::openUrl(page); };
+}
+
+TUrlOpener& Opener() {
+    static TUrlOpener opener = DesktopOpener();
+    return opener;
+}
 
 QString& Site() {
     static QString site = kDefaultSiteAddress;
@@ -43,14 +53,9 @@ const QMap<int, QString>& Pages() {
 } // namespace
 
 void LoadSiteAddress(TIniFile& ini) {
-    const std::string stored = ini.ReadString("General", "SiteAddress", "");
-    if (stored.empty())
+    if (ini.ReadString("General", "SiteAddress", "").empty())
         ini.WriteString("General", "SiteAddress", kDefaultSiteAddress);
-    QString site = QString::fromStdString(stored.empty() ? kDefaultSiteAddress : stored).trimmed();
-    // The pages' paths bring their own leading slash.
-    while (site.endsWith('/'))
-        site.chop(1);
-    Site() = site;
+    Site() = QString::fromStdString(ReadSiteAddress(ini));
 }
 
 QString SiteAddress() { return Site(); }
@@ -60,8 +65,20 @@ QString HelpPage(int topic) { return Pages().value(topic); }
 void OpenSitePage(const QString& path) {
     const QUrl page(SiteAddress() + path);
     // Without a browser the message gives the address, for the user to open elsewhere.
-    if (!QDesktopServices::openUrl(page))
+    if (!Opener()(page))
         Inform(QApplication::activeWindow(), QString(kNoBrowser) + page.toString());
+}
+
+void SetUrlOpener(TUrlOpener opener) { Opener() = opener ? std::move(opener) : DesktopOpener(); }
+
+int HelpTopicOf(const QWidget* widget) {
+    for (; widget; widget = widget->parentWidget()) {
+        bool ok = false;
+        const int topic = widget->property(kHelpTopicProperty).toInt(&ok);
+        if (ok)
+            return topic;
+    }
+    return 0;
 }
 
 void OpenHelp(int topic) {

@@ -1,21 +1,25 @@
 #pragma once
 
-#include <QString>
+#include "engine/diagnostics/UpdateCheck.h"
 
-namespace tq {
-class TIniFile;
-}
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QWidget;
 
 namespace tq::ui {
 
-// The program's web site: one base address for help, contact and download pages, kept
-// in the settings ("General"/"SiteAddress") so that it can move without a new build.
-inline constexpr const char* kDefaultSiteAddress = "https://tonequill.example.org";
 inline constexpr const char* kLanguagePath = "/en";
+// The property a widget carries its help topic in; F1 asks the focused widget and then
+// its parents, and the main page (0) answers where none has one.
+inline constexpr const char* kHelpTopicProperty = "helpTopic";
 // Shown, followed by the page's address, when no web browser could be started.
 inline constexpr const char* kNoBrowser = "No web browser could be started to show this page:\n";
 
-// Reads the base address; a missing key is written with the default so the user finds it.
+// Reads the base address of the program's web site (help, contact, download pages); a
+// missing key is written with the default so the user finds it.
 void LoadSiteAddress(TIniFile& ini);
 QString SiteAddress();
 
@@ -25,5 +29,10 @@ QString HelpPage(int topic);
 // Without a browser, a message gives the address.
 void OpenHelp(int topic);
 void OpenSitePage(const QString& path);
+// How pages are opened: the desktop's browser unless replaced (tests see the address);
+// returns whether a browser took the page. An empty opener brings the browser back.
+using TUrlOpener = std::function<bool(const QUrl&)>;
+void SetUrlOpener(TUrlOpener opener);
+int HelpTopicOf(const QWidget* widget);
 
 } // namespace tq::ui

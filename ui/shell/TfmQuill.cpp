@@ -8,8 +8,10 @@
 #include "engine/effects/Dsp.h"
 #include "engine/shell/TempFiles.h"
 #include "engine/shell/WindowGeometry.h"
+#include "ui/diagnostics/ErrorReporter.h"
 #include "ui/diagnostics/TfmLog.h"
 #include "ui/diagnostics/TfmTrace.h"
+#include "ui/diagnostics/UpdateChecker.h"
 #include "ui/document/TfmAudio.h"
 #include "ui/shell/CommandTable.h"
 #include "ui/shell/Help.h"
@@ -60,6 +62,7 @@ TfmQuill::TfmQuill(QWidget* parent) : QMainWindow(parent) {
     log_ = new TfmLog(this);
     trace_ = new TfmTrace(this);
     fft_ = new TfmFFT(*ini_, this);
+    fft_->setProperty(kHelpTopicProperty, 1054);
     addDockWidget(Qt::BottomDockWidgetArea, fft_);
     fft_->hide();
     EventLog().SetEnabled(LoadLogWindowEnabled(*ini_));
@@ -130,7 +133,10 @@ TfmQuill::TfmQuill(QWidget* parent) : QMainWindow(parent) {
     timer1_.setInterval(100);
     connect(&timer1_, &QTimer::timeout, this, &TfmQuill::TimerTick);
     timer1_.start();
+    reporter_ = std::make_unique<TErrorReporter>(*ini_, folders_.SettingsFolder, *trace_, *this);
 }
+
+void TfmQuill::StartUpdateCheck() { updates_ = std::make_unique<TUpdateChecker>(*ini_, *this); }
 
 TfmQuill::~TfmQuill() {
     qApp->removeEventFilter(this);
@@ -383,6 +389,8 @@ void TfmQuill::ApplyAvailability() {
 }
 
 void TfmQuill::TimerTick() {
+    if (updates_)
+        updates_->Tick(timer1_.interval());
     ApplyAvailability();
     // Edits, drops and undo change the length without telling the main window.
     ShowDocumentInfo(ActiveDocument());
@@ -460,6 +468,14 @@ bool TfmQuill::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     auto* keyEvent = static_cast<QKeyEvent*>(event);
+    // F1: the help page of the focused element, or of the nearest parent that has one.
+    if (event->type() == QEvent::ShortcutOverride && keyEvent->key() == Qt::Key_F1 &&
+        keyEvent->modifiers() == Qt::NoModifier) {
+        OpenHelp(HelpTopicOf(QApplication::focusWidget()));
+        keyConsumed_ = true;
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && keyConsumed_) {
         keyConsumed_ = false;
         return true;

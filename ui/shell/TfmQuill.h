@@ -27,6 +27,8 @@ class QActionGroup;
 
 namespace tq::ui {
 
+class TErrorReporter;
+class TUpdateChecker;
 class TfmAudio;
 class TfmConfig;
 class TfmFFT;
@@ -54,6 +56,11 @@ public:
     TfmConfig* Preferences() const { return preferences_; }
     TfmLog* LogWindow() const { return log_; }
     TfmTrace* TraceWindow() const { return trace_; }
+    // The capture notifier, registered at the end of the window's start-up.
+    TErrorReporter& ErrorReporter() { return *reporter_; }
+    // The once-a-run update check, which the timer drives once it is started.
+    void StartUpdateCheck();
+    TUpdateChecker* UpdateChecker() const { return updates_.get(); }
     TfmFFT* Analyser() const { return fft_; }
     TLevelMeter* Meter() const { return meter_; }
     TVolumeSlider* VolumeSlider() const { return volume_; }
@@ -177,6 +184,8 @@ private:
     TfmAudio* lastActive_ = nullptr;
     int busy_ = 0;
     bool keyConsumed_ = false;
+    std::unique_ptr<TErrorReporter> reporter_;
+    std::unique_ptr<TUpdateChecker> updates_;
     // Last: it stops its scan and closes its plug-ins before the rest goes.
     std::unique_ptr<TVstPlugInMenu> vstMenu_;
 };
