@@ -102,7 +102,7 @@ TfmAudio::~TfmAudio() {
     // codec module, which deletes the store file.
     player_.SetWakeup(nullptr);
     player_.CloseSource();
-    state_.History().ClearHistory();
+    state_.ClearHistory();
     store_.reset();
     codec_.reset();
 }
@@ -249,7 +249,7 @@ void TfmAudio::AttachStore(std::unique_ptr<TtqFileStream> store, const TtqAudiod
 void TfmAudio::ReleaseData() {
     StopPlay();
     player_.CloseSource();
-    state_.History().ClearHistory();
+    state_.ClearHistory();
     TtqAudiodata none = state_.GetData();
     none.Store = nullptr;
     state_.AttachData(none);

@@ -153,7 +153,7 @@ bool TfmQuill::WriteDocument(TfmAudio& document) {
     // The history goes only once the file is safely written: a failed save keeps every
     // edit and the save question.
     if (saved) {
-        document.State().History().ClearHistory();
+        document.State().ClearHistory();
         codec.TagsModified = false;
     }
     ApplyAvailability();
