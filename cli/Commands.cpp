@@ -3,6 +3,7 @@
 #include "cli/ConvertCommand.h"
 #include "cli/GenerateCommand.h"
 #include "cli/InfoCommand.h"
+#include "cli/RecoverCommand.h"
 #include "cli/TagsCommand.h"
 #include "cli/SpectrumCommand.h"
 #include "cli/VstInfoCommand.h"
@@ -23,6 +24,7 @@ const std::vector<TCommand>& Commands() {
          RunGenerate},
         {"spectrum", "IN [--at SECONDS | --start SECONDS --end SECONDS]", RunSpectrum},
         {"vst-scan", "[--plugin-dir DIR]", RunVstScan},
+        {"recover", "--list | N OUT [--temp DIR]", RunRecover},
     };
     return commands;
 }

@@ -72,6 +72,8 @@ TfmAudio* TfmQuill::NewDocument(int sampleRate, int channels) {
 TfmAudio* TfmQuill::NewFromRecord(std::unique_ptr<Tcodec> codec, TNewDocument document, const QString& caption) {
     auto* window = new TfmAudio(caption);
     window->SetCodec(std::move(codec));
+    if (instance_)
+        window->SetJournalOwner(instance_->Name());
     window->AttachStore(std::move(document.Store), document.Data);
     AddDocument(window);
     return window;
