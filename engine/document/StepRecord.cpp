@@ -11,7 +11,7 @@ namespace tq {
 namespace {
 
 TError BadKey(const std::string& key, const char* what) {
-    return TError(TErrorKind::Malformed, "Step record: " + key + " " + what);
+    return TError(TErrorKind::Malformed, "\"" + key + "\" " + what);
 }
 
 } // namespace

@@ -133,7 +133,11 @@ TJournalContent ReadJournal(const std::filesystem::path& file) {
     TStepRecord header;
     if (!ReadBlock(in, header))
         throw Malformed(file, "the header is incomplete");
-    content.Header = HeaderOf(header);
+    try {
+        content.Header = HeaderOf(header);
+    } catch (const TError& error) {
+        throw Malformed(file, std::string("the header: ") + error.what());
+    }
     // Whatever follows a line that does not parse was cut off by the end of the editor.
     while (std::getline(in, line)) {
         std::istringstream words(line);

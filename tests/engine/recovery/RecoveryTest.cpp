@@ -285,8 +285,34 @@ TEST(Journal, FollowsStepsUndoRedoAndSaveAndIgnoresACutOffEnd) {
     EXPECT_TRUE(classes().empty());
     EXPECT_EQ(ReadJournal(journal).Header.Caption, "song.wav");
 
-    WriteAll(dir / "other.tqj", "tonequill-journal 99\n");
-    EXPECT_THROW(ReadJournal(dir / "other.tqj"), TError);
+}
+
+TEST(Journal, FilesThatAreNoJournalAreRefusedAndBadRowsEndTheReading) {
+    TTempDir dir;
+    const std::string header = "tonequill-journal 1\nOwner=I\nStore=S\nSource=\nCaption=c\nCodecType=1\n"
+                               "FormatName=f\nBitsPerSample=16\n.\n";
+    for (const std::string& bad : {std::string(), std::string("RIFF\0\0", 6), std::string("tonequill-journal 99\n"),
+                                  std::string("tonequill-journal 1\nOwner=I\n"),
+                                  std::string("tonequill-journal 1\nOwner=I\n.\n")}) {
+        WriteAll(dir / "bad.tqj", bad);
+        try {
+            ReadJournal(dir / "bad.tqj");
+            ADD_FAILURE() << "read: " << bad;
+        } catch (const TError& error) {
+            EXPECT_EQ(error.Kind(), TErrorKind::Malformed) << bad;
+        }
+    }
+    EXPECT_THROW(ReadJournal(dir / "missing.tqj"), TError);
+
+    // A row that skips ahead, a position past the rows and a line of nonsense: the journal
+    // is taken as far as it made sense.
+    for (const std::string& tail : {std::string("row 3\nClass=TMute\n.\n"), std::string("current 4 0 44100\n"),
+                                   std::string("nonsense\n")}) {
+        WriteAll(dir / "cut.tqj", header + "row 1\nClass=TMute\n.\ncurrent 1 1 22050\n" + tail + "current 0 0 8000\n");
+        const TJournalContent content = ReadJournal(dir / "cut.tqj");
+        EXPECT_EQ(content.Rows.size(), 1u) << tail;
+        EXPECT_EQ(content.Position, (TJournalPosition{1, 1, 22050})) << tail;
+    }
 }
 
 } // namespace
