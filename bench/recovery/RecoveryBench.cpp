@@ -31,7 +31,7 @@ namespace {
 constexpr int32_t kRate = 44100;
 constexpr int kEdits = 1000;
 constexpr int kRows = 100;
-constexpr int kRounds = 7;
+constexpr int kRounds = 11;
 
 double Seconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
@@ -92,6 +92,21 @@ void Print(const char* what, std::vector<double> ratios, double goal) {
                 ratios[ratios.size() / 2], goal);
 }
 
+// Forwards to the journal and adds up the time it takes: the journal's own share of the
+// edits, which the disk's noise between whole runs hides.
+class TTimedObserver final : public THistoryObserver {
+public:
+    explicit TTimedObserver(THistoryObserver& journal) : journal_(journal) {}
+    void StepStarting(const TStep& step, int row) override {
+        Seconds_ += Seconds([&] { journal_.StepStarting(step, row); });
+    }
+    void HistoryChanged() override { Seconds_ += Seconds([&] { journal_.HistoryChanged(); }); }
+    double Seconds_ = 0;
+
+private:
+    THistoryObserver& journal_;
+};
+
 TJournalHeader Header(const std::string& owner, const std::string& store) {
     return {owner, store, "/music/long.wav", "long.wav", 1, "(WAVE) PCM", 16};
 }
@@ -118,17 +133,39 @@ int main(int argc, char** argv) {
         data.ChannelMode = 1;
         document.AttachData(data);
         std::vector<double> ratios;
-        for (int round = 0; round < kRounds; ++round) {
-            const double without = Seconds([&] { Edits(document, frames); });
-            const double with = Seconds([&] {
+        double journalSeconds = 0;
+        double withSeconds = 0;
+        const auto withJournal = [&] {
+            const double seconds = Seconds([&] {
                 TDocumentJournal journal(document, folder / "File1.tqj", [] { return Header("Instance0.lock", "File1.wfc"); });
+                TTimedObserver timed(journal);
+                document.SetHistoryObserver(&timed);
                 Edits(document, frames);
+                document.SetHistoryObserver(&journal);
+                journalSeconds += timed.Seconds_;
             });
+            withSeconds += seconds;
+            return seconds;
+        };
+        for (int round = 0; round < kRounds; ++round) {
+            // Each side goes first every other round: neither always finds the other's
+            // files just deleted.
+            double without = 0;
+            double with = 0;
+            if (round % 2 == 0) {
+                without = Seconds([&] { Edits(document, frames); });
+                with = withJournal();
+            } else {
+                with = withJournal();
+                without = Seconds([&] { Edits(document, frames); });
+            }
             ratios.push_back(with / without);
             std::printf("  round %d: %d mutes %.3f s without, %.3f s with the journal\n", round + 1, kEdits, without,
                         with);
         }
         Print("1,000 small edits, with journal / without", ratios, 1.02);
+        std::printf("%-58s %.3f s of %.3f s with the journal (%.2f %%)\n", "  the journal's own time in those runs",
+                    journalSeconds, withSeconds, 100.0 * journalSeconds / withSeconds);
     }
 
     // 2. Recovery of 100 rows against opening the store fresh.

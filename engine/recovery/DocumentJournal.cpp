@@ -10,7 +10,7 @@
 namespace tq {
 namespace {
 
-// Appends beyond this share of the last full write make the next change write it anew.
+// Appends past twice the last full write and this make the next change write it anew.
 constexpr int64_t kSlackBytes = 64 * 1024;
 
 TStepRecord RecordOf(const TStep& step) {
@@ -41,20 +41,30 @@ TJournalPosition TDocumentJournal::Position() const {
     return {document_.History().HistoryRow(), data.ChannelMode, data.SampleRate};
 }
 
-std::string TDocumentJournal::RecordText(int row) {
+const std::string& TDocumentJournal::RecordText(int row) {
     const TStep* step = document_.History().StepAt(row);
-    written_.resize(static_cast<size_t>(row));
+    const auto index = static_cast<size_t>(row);
+    if (index < written_.size() && written_[index] == step)
+        return texts_[index];
+    written_.resize(index);
+    texts_.resize(index);
     written_.push_back(step);
-    return RowText(row, step ? RecordOf(*step) : TStepRecord{});
+    texts_.push_back(RowText(row, step ? RecordOf(*step) : TStepRecord{}));
+    return texts_.back();
 }
 
 void TDocumentJournal::Rewrite() {
     try {
         const THistory& history = document_.History();
-        written_.assign(1, nullptr);
+        if (written_.empty()) {
+            written_.push_back(nullptr);
+            texts_.emplace_back();
+        }
         std::string text = HeaderText(header_());
         for (int row = 1; row < history.HistoryCount(); ++row)
             text += RecordText(row);
+        written_.resize(static_cast<size_t>(history.HistoryCount()));
+        texts_.resize(written_.size());
         position_ = Position();
         text += PositionText(position_);
         if (fd_ >= 0)
@@ -92,7 +102,7 @@ void TDocumentJournal::HistoryChanged() {
     while (same < count && same < writtenCount && history.StepAt(same) == written_[static_cast<size_t>(same)])
         ++same;
     // Rows gone without a new step in their place: only a full write can say so.
-    if ((same < writtenCount && same >= count) || appendedBytes_ > fullBytes_ + kSlackBytes)
+    if ((same < writtenCount && same >= count) || appendedBytes_ > 2 * fullBytes_ + kSlackBytes)
         return Rewrite();
     std::string text;
     for (int row = same; row < count; ++row)

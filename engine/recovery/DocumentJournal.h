@@ -32,14 +32,16 @@ public:
 private:
     void Append(const std::string& text);
     TJournalPosition Position() const;
-    std::string RecordText(int row);
+    const std::string& RecordText(int row);
 
     TDocumentState& document_;
     std::filesystem::path file_;
     std::function<TJournalHeader()> header_;
     int fd_ = -1;
-    // The step of each row as the file has it (index 0 unused), and its position.
+    // The step of each row as the file has it and the text of its block (index 0 unused):
+    // a finished step no longer changes, so a full write reuses the text.
     std::vector<const TStep*> written_;
+    std::vector<std::string> texts_;
     TJournalPosition position_;
     int64_t fullBytes_ = 0;
     int64_t appendedBytes_ = 0;
