@@ -17,9 +17,10 @@ TfmRecover::TfmRecover(const std::vector<TJournalContent>& journals, QWidget* pa
     list->setObjectName("lbDocuments");
     for (const TJournalContent& journal : journals) {
         const QString source = journal.Header.Source.empty() ? "(not saved)" : QString::fromStdString(journal.Header.Source);
-        list->addItem(QString("%1 — %2 — %3 steps")
-                          .arg(QString::fromStdString(journal.Header.Caption), source)
-                          .arg(journal.Rows.size()));
+        QString steps = QString("%1 steps, %2 of them done").arg(journal.Rows.size()).arg(journal.Position.Row);
+        if (journal.Running)
+            steps += ", one cut off";
+        list->addItem(QString("%1 — %2 — %3").arg(QString::fromStdString(journal.Header.Caption), source, steps));
     }
     layout->addWidget(list);
     auto* buttons = new QDialogButtonBox(this);
