@@ -4,6 +4,7 @@
 #include "cli/GenerateCommand.h"
 #include "cli/InfoCommand.h"
 #include "cli/ReportCommands.h"
+#include "cli/RecoverCommand.h"
 #include "cli/TagsCommand.h"
 #include "cli/SpectrumCommand.h"
 #include "cli/VstInfoCommand.h"
@@ -26,6 +27,7 @@ const std::vector<TCommand>& Commands() {
         {"vst-scan", "[--plugin-dir DIR]", RunVstScan},
         {"check-update", "[--site URL] [--ca FILE]", RunCheckUpdate},
         {"send-report", "FILE [--from ADDRESS]", RunSendReport},
+        {"recover", "--list | N OUT [--temp DIR]", RunRecover},
     };
     return commands;
 }

@@ -51,6 +51,12 @@ std::filesystem::path Tcodec::StorePath() const { return tempFolder_ / (TempName
 
 std::unique_ptr<TtqFileStream> Tcodec::TakeStore() { return std::move(store_); }
 
+void Tcodec::AdoptStore(const std::string& tempName) {
+    DeleteStore();
+    TempName = tempName;
+    nameReserved_ = true;
+}
+
 void Tcodec::CreateStore() {
     if (!nameReserved_)
         ReserveStoreName();

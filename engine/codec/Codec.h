@@ -103,6 +103,9 @@ public:
     TtqAudiodata NewDocument(int channels, uint32_t rate);
 
     std::filesystem::path StorePath() const;
+    // Takes over the store file tempName + ".wfc" of the temp folder (a recovered
+    // document's) in place of the one reserved: it is this module's from now on.
+    void AdoptStore(const std::string& tempName);
     // Hands the store stream to the document, which frees it; the file stays ours.
     std::unique_ptr<TtqFileStream> TakeStore();
 

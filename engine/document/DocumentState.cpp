@@ -47,8 +47,14 @@ void TDocumentState::AttachData(const TtqAudiodata& data) {
     timeFormat_ = static_cast<TTimeFormat>(std::min<uint8_t>(Cfg().TimeFormat, 2));
     focus_ = IsStereo() ? kChannelBoth : kChannelLeft;
     history_.Reset();
+    NotifyHistoryChanged();
     listener_->ChannelsChanged();
     listener_->ViewChanged();
+}
+
+void TDocumentState::ClearHistory() {
+    history_.ClearHistory();
+    NotifyHistoryChanged();
 }
 
 void TDocumentState::RefreshDataInfo() {
@@ -192,18 +198,22 @@ bool TDocumentState::RecordStep(std::unique_ptr<TStep> step) {
     const std::string caption = running->Caption;
     history_.InsertStep(std::move(step));
     const int row = history_.HistoryRow();
+    if (observer_)
+        observer_->StepStarting(*running, row);
     try {
         running->Execute(data_);
     } catch (const std::exception& error) {
         const std::string text = FailureText(*running, error);
         history_.DeleteStep(row);
         RefreshDataInfo();
+        NotifyHistoryChanged();
         ReportError(caption, text);
         UpdateView();
         return false;
     }
     history_.DropUndoneRows();
     RefreshDataInfo();
+    NotifyHistoryChanged();
     return true;
 }
 

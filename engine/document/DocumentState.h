@@ -44,6 +44,16 @@ struct TMouseFeedback {
     bool RepaintOtherPane = false; // the focus changed while selecting
 };
 
+// Follows the history of a document (the crash journal): told before a new step runs and
+// after every change of the rows or of the current row. It must not raise: a journal that
+// cannot be written never stops an edit.
+class THistoryObserver {
+public:
+    virtual ~THistoryObserver() = default;
+    virtual void StepStarting(const TStep& step, int row) = 0;
+    virtual void HistoryChanged() = 0;
+};
+
 enum class TDragMode : uint8_t { None = 0, Insert = 1, Mix = 2, Overwrite = 3 };
 
 // The state of one document window without the window: record, cursor, selection,
@@ -58,6 +68,8 @@ public:
 
     void SetListener(TDocumentListener* listener);
     void SetProgress(TProgressSink* progress);
+    // nullptr: nobody follows the history.
+    void SetHistoryObserver(THistoryObserver* observer) { observer_ = observer; }
     TProgressSink& Progress() const;
     // Width of the waveform area in pixels, for SampleToX and the pixel moves.
     void SetWaveWidth(int width) { width_ = width; }
@@ -160,6 +172,8 @@ public:
     bool Undo();
     bool Redo();
     bool IsModified(const std::string& caption) const;
+    // Frees every step (after a save); "Original" becomes current.
+    void ClearHistory();
 
     // Runs a new step: stops playback, adds it to the history and executes it. A step
     // that fails is removed again, so the history never holds a half-done step, and the
@@ -234,6 +248,10 @@ private:
     TMouseFeedback PointerByHeight(const TMouseEvent& event, TMouseFeedback feedback);
     void StopPlayback();
     void SetBusy(bool busy);
+    void NotifyHistoryChanged() const {
+        if (observer_)
+            observer_->HistoryChanged();
+    }
     bool Playing() const;
 
     TDocumentListener defaultListener_;
@@ -274,6 +292,7 @@ private:
     int ctrlWheelCount_ = 0;
 
     THistory history_;
+    THistoryObserver* observer_ = nullptr;
     bool busy_ = false;
 };
 

@@ -47,6 +47,7 @@ bool TDocumentState::MoveInHistory(const char* failure, int row, const std::func
         return false;
     }
     RefreshDataInfo();
+    NotifyHistoryChanged();
     return true;
 }
 

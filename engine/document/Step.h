@@ -2,6 +2,7 @@
 
 #include "engine/document/Audiodata.h"
 #include "engine/document/SelRegion.h"
+#include "engine/document/StepRecord.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -25,13 +26,6 @@ enum class TRestoreRule {
     ConvertStereo,
 };
 
-// The view an effect saved before it ran, for the rules that restore it.
-struct TSavedView {
-    int64_t Start = 0;
-    int64_t End = 0;
-    int ZoomLevel = 0;
-};
-
 // An edit step: it has run once, keeps its undo data in files of the temp folder, and
 // can undo and redo itself. The history owns it; destroying it deletes its files.
 class TStep {
@@ -50,6 +44,12 @@ public:
     // A failure left the store damaged and the step's files hold the only copy of the old
     // samples: they stay on disk when the step is freed. Returns their names.
     virtual std::vector<std::filesystem::path> KeepFiles() { return {}; }
+
+    // Writes what undo and redo of this object need, and reads it back into a new object of
+    // the same class (made for the same document): after a restart the history goes on
+    // from the journal. Each kind adds its own facts to those of its base.
+    virtual void Save(TStepRecord& record) const;
+    virtual void Load(const TStepRecord& record);
 
     // Facts some restore rules need; the kinds that use them override these.
     virtual uint8_t SavedChannelSelection() const { return kChannelBoth; }

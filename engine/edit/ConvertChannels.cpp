@@ -96,4 +96,14 @@ void TConvertChannels::ConvertInto(TStream& source, THandleStream* copy, TStream
     store.SetSize(WorkEnd * outBytes);
 }
 
+void TConvertChannels::Save(TStepRecord& record) const {
+    TOperation::Save(record);
+    record.SetInt("WorkEnd", WorkEnd);
+}
+
+void TConvertChannels::Load(const TStepRecord& record) {
+    TOperation::Load(record);
+    WorkEnd = record.Int("WorkEnd");
+}
+
 } // namespace tq

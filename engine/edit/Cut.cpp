@@ -14,4 +14,17 @@ void TCut::Run(const TtqAudiodata& data, bool saveUndo) {
 
 void TCut::Undo(const TtqAudiodata& data) { deletePart_->Undo(data); }
 
+// The undo data is the inner delete's: its facts go under "Part.".
+void TCut::Save(TStepRecord& record) const {
+    TOperation::Save(record);
+    TStepRecord part;
+    deletePart_->Save(part);
+    record.Merge("Part.", part);
+}
+
+void TCut::Load(const TStepRecord& record) {
+    TOperation::Load(record);
+    deletePart_->Load(record.Sub("Part."));
+}
+
 } // namespace tq

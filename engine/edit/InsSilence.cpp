@@ -37,4 +37,16 @@ void TInsSilence::Undo(const TtqAudiodata& data) {
     Done();
 }
 
+void TInsSilence::Save(TStepRecord& record) const {
+    TOperation::Save(record);
+    record.SetDouble("SilenceSeconds", SilenceSeconds);
+    record.SetInt("SilenceFrames", SilenceFrames);
+}
+
+void TInsSilence::Load(const TStepRecord& record) {
+    TOperation::Load(record);
+    SilenceSeconds = static_cast<float>(record.Double("SilenceSeconds"));
+    SilenceFrames = record.Int("SilenceFrames");
+}
+
 } // namespace tq

@@ -115,4 +115,16 @@ void TInsertPCMfile::Undo(const TtqAudiodata& data) {
     Done();
 }
 
+void TInsertPCMfile::Save(TStepRecord& record) const {
+    TOperation::Save(record);
+    record.SetInt("InsertedBytes", InsertedBytes);
+    record.SetPath("WaveFile", waveFile_);
+}
+
+void TInsertPCMfile::Load(const TStepRecord& record) {
+    TOperation::Load(record);
+    InsertedBytes = record.Int("InsertedBytes");
+    waveFile_ = record.Path("WaveFile");
+}
+
 } // namespace tq

@@ -171,4 +171,19 @@ void TOperation::ReserveUndoFiles(std::initializer_list<const char*> suffixes) {
     UndoFileName = UndoFile(UndoBase);
 }
 
+void TOperation::Save(TStepRecord& record) const {
+    TStep::Save(record);
+    record.SetPath("UndoBase", UndoBase);
+    record.SetPath("UndoFileName", UndoFileName);
+    record.SetPaths("Files", Files.List());
+}
+
+void TOperation::Load(const TStepRecord& record) {
+    TStep::Load(record);
+    UndoBase = record.Path("UndoBase");
+    UndoFileName = record.Path("UndoFileName");
+    for (const auto& file : record.Paths("Files"))
+        Files.Add(file);
+}
+
 } // namespace tq

@@ -39,6 +39,7 @@ public:
     TOwnedFiles(const TOwnedFiles&) = delete;
     TOwnedFiles& operator=(const TOwnedFiles&) = delete;
     void Add(const std::filesystem::path& file) { files_.push_back(file); }
+    const std::vector<std::filesystem::path>& List() const { return files_; }
     // Hands the files over: they are no longer deleted.
     std::vector<std::filesystem::path> Release() { return std::exchange(files_, {}); }
 
@@ -98,6 +99,8 @@ void WithRollback(const std::function<void()>& change, const std::function<void(
 class TOperation : public TStep {
 public:
     std::vector<std::filesystem::path> KeepFiles() override { return Files.Release(); }
+    void Save(TStepRecord& record) const override;
+    void Load(const TStepRecord& record) override;
 
 protected:
     TOperation(const TDocumentState& document, const char* caption);

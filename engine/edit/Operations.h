@@ -68,6 +68,8 @@ public:
     void Undo(const TtqAudiodata& data) override;
     // The undo data is the inner delete's.
     std::vector<std::filesystem::path> KeepFiles() override { return deletePart_->KeepFiles(); }
+    void Save(TStepRecord& record) const override;
+    void Load(const TStepRecord& record) override;
 
 private:
     TCopy2cb& clipboard_;
@@ -82,6 +84,8 @@ public:
     void Execute(const TtqAudiodata& data) override;
     void Redo(const TtqAudiodata& data) override { Execute(data); }
     void Undo(const TtqAudiodata& data) override;
+    void Save(TStepRecord& record) const override;
+    void Load(const TStepRecord& record) override;
 
     float SilenceSeconds;
     int64_t SilenceFrames = 0;
@@ -92,6 +96,8 @@ public:
 class TPasteOperation : public TRerunOperation {
 public:
     TRestoreRule Rule() const override { return TRestoreRule::Insert; }
+    void Save(TStepRecord& record) const override;
+    void Load(const TStepRecord& record) override;
     int64_t ClipBytes = 0;
 
 protected:
@@ -123,6 +129,8 @@ public:
     const char* ClassName() const override { return "TPasteInsert"; }
     void Run(const TtqAudiodata& data, bool saveUndo) override;
     void Undo(const TtqAudiodata& data) override;
+    void Save(TStepRecord& record) const override;
+    void Load(const TStepRecord& record) override;
     int64_t InsertedBytes = 0;
 };
 
@@ -135,6 +143,9 @@ public:
     void Undo(const TtqAudiodata& data) override;
 
     std::filesystem::path ClipCopyFileName() const { return UndoFile(UndoBase, "_cb"); }
+    void Save(TStepRecord& record) const override;
+    void Load(const TStepRecord& record) override;
+
     int64_t Overflow = 0;
 
 protected:
@@ -170,6 +181,8 @@ public:
     void Execute(const TtqAudiodata& data) override;
     void Redo(const TtqAudiodata& data) override { Execute(data); }
     void Undo(const TtqAudiodata& data) override;
+    void Save(TStepRecord& record) const override;
+    void Load(const TStepRecord& record) override;
     int64_t InsertedBytes = 0;
 
 private:
@@ -186,6 +199,8 @@ public:
     void Execute(const TtqAudiodata& data) override;
     void Redo(const TtqAudiodata& data) override;
     void Undo(const TtqAudiodata& data) override;
+    void Save(TStepRecord& record) const override;
+    void Load(const TStepRecord& record) override;
     int64_t InsertedBytes = 0;
 
 private:
@@ -203,6 +218,8 @@ public:
     void Redo(const TtqAudiodata& data) override { Reapply(data); }
     void Undo(const TtqAudiodata& data) override;
     void Reapply(const TtqAudiodata& data);
+    void Save(TStepRecord& record) const override;
+    void Load(const TStepRecord& record) override;
 
     int64_t WorkEnd = 0;
 
@@ -223,6 +240,8 @@ public:
     const char* ClassName() const override { return "TConvertMono"; }
     TRestoreRule Rule() const override { return TRestoreRule::ConvertMono; }
     uint8_t SavedChannelSelection() const override { return savedChannelSelection_; }
+    void Save(TStepRecord& record) const override;
+    void Load(const TStepRecord& record) override;
 
 private:
     uint8_t savedChannelSelection_;

@@ -25,4 +25,14 @@ void TPasteInsert::Undo(const TtqAudiodata& data) {
     Done();
 }
 
+void TPasteInsert::Save(TStepRecord& record) const {
+    TPasteOperation::Save(record);
+    record.SetInt("InsertedBytes", InsertedBytes);
+}
+
+void TPasteInsert::Load(const TStepRecord& record) {
+    TPasteOperation::Load(record);
+    InsertedBytes = record.Int("InsertedBytes");
+}
+
 } // namespace tq

@@ -65,4 +65,24 @@ void TPasteOperation::WriteClip(TStream& target, bool stereoTarget, THandleStrea
     }
 }
 
+void TPasteOperation::Save(TStepRecord& record) const {
+    TRerunOperation::Save(record);
+    record.SetInt("ClipBytes", ClipBytes);
+    record.SetPath("Clip.FileName", cb_.FileName);
+    record.SetInt("Clip.ChannelMode", cb_.ChannelMode);
+    record.SetInt("Clip.SampleRate", cb_.SampleRate);
+    record.SetInt("Clip.BitsPerSample", cb_.BitsPerSample);
+    record.SetSelection("Clip.Selection.", cb_.Selection);
+}
+
+void TPasteOperation::Load(const TStepRecord& record) {
+    TRerunOperation::Load(record);
+    ClipBytes = record.Int("ClipBytes");
+    cb_.FileName = record.Path("Clip.FileName");
+    cb_.ChannelMode = static_cast<uint8_t>(record.Int("Clip.ChannelMode"));
+    cb_.SampleRate = static_cast<int32_t>(record.Int("Clip.SampleRate"));
+    cb_.BitsPerSample = static_cast<int32_t>(record.Int("Clip.BitsPerSample"));
+    cb_.Selection = record.Selection("Clip.Selection.");
+}
+
 } // namespace tq

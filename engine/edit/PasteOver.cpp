@@ -39,4 +39,14 @@ void TPasteOver::Undo(const TtqAudiodata& data) {
     Done();
 }
 
+void TPasteOver::Save(TStepRecord& record) const {
+    TPasteOperation::Save(record);
+    record.SetInt("Overflow", Overflow);
+}
+
+void TPasteOver::Load(const TStepRecord& record) {
+    TPasteOperation::Load(record);
+    Overflow = record.Int("Overflow");
+}
+
 } // namespace tq

@@ -28,4 +28,16 @@ void TRecordingInsert::Undo(const TtqAudiodata& data) {
     Done();
 }
 
+void TRecordingInsert::Save(TStepRecord& record) const {
+    TOperation::Save(record);
+    record.SetInt("InsertedBytes", InsertedBytes);
+    record.SetInt("OwnsTake", ownsTake_);
+}
+
+void TRecordingInsert::Load(const TStepRecord& record) {
+    TOperation::Load(record);
+    InsertedBytes = record.Int("InsertedBytes");
+    ownsTake_ = record.Int("OwnsTake") != 0;
+}
+
 } // namespace tq

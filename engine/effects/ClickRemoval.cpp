@@ -106,4 +106,22 @@ void TClickRemoval::Undo(const TtqAudiodata& data) {
     Done();
 }
 
+void TClickRemoval::Save(TStepRecord& record) const {
+    TRangeEffect::Save(record);
+    record.SetInt("SpikeWidth", SpikeWidth);
+    record.SetInt("Threshold", Threshold);
+    record.SetInt("Distance", Distance);
+    record.SetInt("FilterLength", FilterLength);
+    record.SetInt("Method", Method);
+}
+
+void TClickRemoval::Load(const TStepRecord& record) {
+    TRangeEffect::Load(record);
+    SpikeWidth = static_cast<int32_t>(record.Int("SpikeWidth"));
+    Threshold = static_cast<int32_t>(record.Int("Threshold"));
+    Distance = static_cast<int32_t>(record.Int("Distance"));
+    FilterLength = static_cast<int32_t>(record.Int("FilterLength"));
+    Method = static_cast<int32_t>(record.Int("Method"));
+}
+
 } // namespace tq

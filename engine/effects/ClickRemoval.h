@@ -20,6 +20,8 @@ public:
     void Execute(const TtqAudiodata& data) override { Run(data, true); }
     void Undo(const TtqAudiodata& data) override;
     void Redo(const TtqAudiodata& data) override { Run(data, false); }
+    void Save(TStepRecord& record) const override;
+    void Load(const TStepRecord& record) override;
 
     int32_t SpikeWidth = 300;
     int32_t Threshold = 18000;

@@ -80,4 +80,22 @@ void TDCoffset::Undo(const TtqAudiodata& data) {
     Done();
 }
 
+void TDCoffset::Save(TStepRecord& record) const {
+    TRangeEffect::Save(record);
+    record.SetInt("AutoMode", AutoMode);
+    record.SetInt("UseFirst3Seconds", UseFirst3Seconds);
+    record.SetInt("LeftOffset", LeftOffset);
+    record.SetInt("RightOffset", RightOffset);
+    record.SetInt("ManualValue", manualValue_);
+}
+
+void TDCoffset::Load(const TStepRecord& record) {
+    TRangeEffect::Load(record);
+    AutoMode = record.Int("AutoMode") != 0;
+    UseFirst3Seconds = record.Int("UseFirst3Seconds") != 0;
+    LeftOffset = static_cast<int32_t>(record.Int("LeftOffset"));
+    RightOffset = static_cast<int32_t>(record.Int("RightOffset"));
+    manualValue_ = static_cast<int32_t>(record.Int("ManualValue"));
+}
+
 } // namespace tq

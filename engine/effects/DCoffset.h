@@ -19,6 +19,8 @@ public:
     void Execute(const TtqAudiodata& data) override { Run(data, true); }
     void Undo(const TtqAudiodata& data) override;
     void Redo(const TtqAudiodata& data) override { Run(data, false); }
+    void Save(TStepRecord& record) const override;
+    void Load(const TStepRecord& record) override;
 
     bool AutoMode = true;
     bool UseFirst3Seconds = true;

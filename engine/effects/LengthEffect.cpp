@@ -103,4 +103,16 @@ bool TLengthEffect::NextPreviewBlock(std::vector<int16_t>& block) {
     return true;
 }
 
+void TLengthEffect::Save(TStepRecord& record) const {
+    TRangeEffect::Save(record);
+    record.SetView("SavedView.", savedView_);
+    record.SetInt("NewLength", newLength_);
+}
+
+void TLengthEffect::Load(const TStepRecord& record) {
+    TRangeEffect::Load(record);
+    savedView_ = record.View("SavedView.");
+    newLength_ = record.Int("NewLength");
+}
+
 } // namespace tq

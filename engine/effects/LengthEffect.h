@@ -22,6 +22,8 @@ public:
     TRestoreRule Rule() const override { return TRestoreRule::Resize; }
     TSavedView SavedView() const override { return savedView_; }
     int64_t NewLength() const override { return newLength_; }
+    void Save(TStepRecord& record) const override;
+    void Load(const TStepRecord& record) override;
 
     void Execute(const TtqAudiodata& data) override;
     void Undo(const TtqAudiodata& data) override;

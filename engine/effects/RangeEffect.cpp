@@ -51,4 +51,25 @@ int64_t TRangeEffect::ScanFrames(TStream& store, int64_t start, int64_t end, con
     return std::max<int64_t>(end - start, 0);
 }
 
+void TRangeEffect::Save(TStepRecord& record) const {
+    TOperation::Save(record);
+    record.SetInt("Data.ChannelMode", Data.ChannelMode);
+    record.Set("Data.FormatName", Data.FormatName);
+    record.SetInt("Data.BitsPerSample", Data.BitsPerSample);
+    record.SetInt("Data.SampleRate", Data.SampleRate);
+    record.SetInt("WorkStart", workStart_);
+    record.SetInt("WorkEnd", workEnd_);
+}
+
+void TRangeEffect::Load(const TStepRecord& record) {
+    TOperation::Load(record);
+    Data.ChannelMode = static_cast<uint8_t>(record.Int("Data.ChannelMode"));
+    Data.FormatName = record.Text("Data.FormatName");
+    Data.BitsPerSample = static_cast<int32_t>(record.Int("Data.BitsPerSample"));
+    Data.SampleRate = static_cast<int32_t>(record.Int("Data.SampleRate"));
+    workStart_ = record.Int("WorkStart");
+    workEnd_ = record.Int("WorkEnd");
+    ChannelRule = TChannelRule(Channels(Data), Selection.Channel);
+}
+
 } // namespace tq

@@ -21,6 +21,9 @@ public:
     // from its next block on.
     virtual void SetPositions(const std::vector<int>& positions) { (void)positions; }
 
+    void Save(TStepRecord& record) const override;
+    void Load(const TStepRecord& record) override;
+
     int64_t WorkStart() const { return workStart_; }
     int64_t WorkEnd() const { return workEnd_; }
 

@@ -96,4 +96,20 @@ void TResample::Replace(const TtqAudiodata& data, const std::filesystem::path& f
     Done();
 }
 
+void TResample::Save(TStepRecord& record) const {
+    TRangeEffect::Save(record);
+    record.SetView("SavedView.", view_);
+    record.SetInt("OldRate", oldRate_);
+    record.SetInt("NewRate", newRate_);
+    record.SetDouble("RateFactor", rateFactor_);
+}
+
+void TResample::Load(const TStepRecord& record) {
+    TRangeEffect::Load(record);
+    view_ = record.View("SavedView.");
+    oldRate_ = static_cast<int32_t>(record.Int("OldRate"));
+    newRate_ = static_cast<int32_t>(record.Int("NewRate"));
+    rateFactor_ = static_cast<float>(record.Double("RateFactor"));
+}
+
 } // namespace tq

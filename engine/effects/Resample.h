@@ -22,6 +22,8 @@ public:
     int32_t OldRate() const override { return oldRate_; }
     int32_t NewRate() const override { return newRate_; }
     double RateRatio() const override { return rateFactor_; }
+    void Save(TStepRecord& record) const override;
+    void Load(const TStepRecord& record) override;
 
 private:
     void Resample(const TtqAudiodata& data, TStream& result);

@@ -20,12 +20,16 @@ bool IsOwnTempFile(const std::string& fileName) {
 }
 
 int DeleteOwnTempFiles(const std::filesystem::path& folder) {
+    return DeleteOwnTempFiles(folder, [](const std::string&) { return false; });
+}
+
+int DeleteOwnTempFiles(const std::filesystem::path& folder, const std::function<bool(const std::string&)>& keep) {
     int deleted = 0;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         std::error_code typeError;
         if (!entry.is_regular_file(typeError) || entry.is_symlink(typeError) ||
-            !IsOwnTempFile(entry.path().filename().string()))
+            !IsOwnTempFile(entry.path().filename().string()) || keep(entry.path().filename().string()))
             continue;
         std::error_code removeError;
         if (std::filesystem::remove(entry.path(), removeError)) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <string>
 
 namespace tq {
 
@@ -12,5 +14,7 @@ bool IsOwnTempFile(const std::string& fileName);
 // sub-folders or other files, because the user may name any folder as the temp folder.
 // Each deletion is logged. Returns how many files were deleted.
 int DeleteOwnTempFiles(const std::filesystem::path& folder);
+// The same, leaving the files for which keep says true.
+int DeleteOwnTempFiles(const std::filesystem::path& folder, const std::function<bool(const std::string&)>& keep);
 
 } // namespace tq

@@ -80,4 +80,20 @@ void TDtmfTone::Next(int16_t* values, int64_t count) {
     }
 }
 
+void TDtmfTone::Save(TStepRecord& record) const {
+    TGenerator::Save(record);
+    record.SetDouble("ToneLength", ToneLength);
+    record.SetDouble("BreakLength", BreakLength);
+    record.SetDouble("PauseLength", PauseLength);
+    record.Set("Sequence", Sequence);
+}
+
+void TDtmfTone::Load(const TStepRecord& record) {
+    TGenerator::Load(record);
+    ToneLength = static_cast<float>(record.Double("ToneLength"));
+    BreakLength = static_cast<float>(record.Double("BreakLength"));
+    PauseLength = static_cast<float>(record.Double("PauseLength"));
+    Sequence = record.Text("Sequence");
+}
+
 } // namespace tq

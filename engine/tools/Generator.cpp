@@ -99,4 +99,16 @@ void TGenerator::Undo(const TtqAudiodata& data) {
     Done();
 }
 
+void TGenerator::Save(TStepRecord& record) const {
+    TOperation::Save(record);
+    record.SetDouble("Amplitude", Amplitude);
+    record.SetInt("FrameCount", FrameCount);
+}
+
+void TGenerator::Load(const TStepRecord& record) {
+    TOperation::Load(record);
+    Amplitude = static_cast<float>(record.Double("Amplitude"));
+    FrameCount = record.Int("FrameCount");
+}
+
 } // namespace tq

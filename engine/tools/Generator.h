@@ -17,6 +17,8 @@ public:
     void Execute(const TtqAudiodata& data) override;
     void Redo(const TtqAudiodata& data) override { Execute(data); }
     void Undo(const TtqAudiodata& data) override;
+    void Save(TStepRecord& record) const override;
+    void Load(const TStepRecord& record) override;
 
     // The block's length at rate, 64-bit: long blocks at high rates pass 2^31 frames.
     virtual int64_t CountFrames(int32_t rate) const = 0;

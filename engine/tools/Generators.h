@@ -19,6 +19,8 @@ public:
     // Refuses a frequency outside the tone dialog's range for rate; the tones then need no
     // further guard against a period of no frames.
     void Begin(int32_t rate) override;
+    void Save(TStepRecord& record) const override;
+    void Load(const TStepRecord& record) override;
 
     float Frequency = 1000;
     float Duration = 0.5f;
@@ -75,6 +77,8 @@ public:
     int64_t CountFrames(int32_t rate) const override { return SecondsToFrames(Duration, rate); }
     void Begin(int32_t rate) override;
     void Restart(int32_t rate) override;
+    void Save(TStepRecord& record) const override;
+    void Load(const TStepRecord& record) override;
 
     float Duration = 0.5f;
     std::optional<uint64_t> Seed;
@@ -136,6 +140,8 @@ public:
     int64_t CountFrames(int32_t rate) const override;
     void Begin(int32_t rate) override;
     void Next(int16_t* values, int64_t count) override;
+    void Save(TStepRecord& record) const override;
+    void Load(const TStepRecord& record) override;
 
     float ToneLength = 0;
     float BreakLength = 0;

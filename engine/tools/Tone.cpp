@@ -20,4 +20,16 @@ int32_t TTone::Peak() const {
     return RoundHalfEven(static_cast<double>(Amplitude) * 32767);
 }
 
+void TTone::Save(TStepRecord& record) const {
+    TGenerator::Save(record);
+    record.SetDouble("Frequency", Frequency);
+    record.SetDouble("Duration", Duration);
+}
+
+void TTone::Load(const TStepRecord& record) {
+    TGenerator::Load(record);
+    Frequency = static_cast<float>(record.Double("Frequency"));
+    Duration = static_cast<float>(record.Double("Duration"));
+}
+
 } // namespace tq

@@ -102,15 +102,37 @@ TfmAudio::~TfmAudio() {
     // codec module, which deletes the store file.
     player_.SetWakeup(nullptr);
     player_.CloseSource();
-    state_.History().ClearHistory();
+    journal_.reset();
+    state_.ClearHistory();
     store_.reset();
     codec_.reset();
+}
+
+TJournalHeader TfmAudio::JournalHeader() const {
+    const TtqAudiodata data = state_.GetData();
+    TJournalHeader header;
+    header.Owner = journalOwner_;
+    header.Store = store_ ? store_->FileName().filename().string() : "";
+    header.Caption = caption_.toStdString();
+    if (codec_) {
+        header.Source = codec_->FileName.string();
+        header.CodecType = static_cast<int>(codec_->CodecType);
+    }
+    header.FormatName = data.FormatName;
+    header.BitsPerSample = data.BitsPerSample;
+    return header;
+}
+
+void TfmAudio::RewriteJournal() {
+    if (journal_)
+        journal_->Rewrite();
 }
 
 void TfmAudio::SetCaption(const QString& caption) {
     caption_ = caption;
     setWindowTitle(caption);
     history_->SetCaption(caption);
+    RewriteJournal();
 }
 
 void TfmAudio::BuildLayout() {
@@ -235,7 +257,11 @@ void TfmAudio::AttachStore(std::unique_ptr<TtqFileStream> store, const TtqAudiod
     sampleCache_.Clear();
     TtqAudiodata bound = data;
     bound.Store = store_.get();
+    journal_.reset();
     state_.AttachData(bound);
+    if (!journalOwner_.empty())
+        journal_ = std::make_unique<TDocumentJournal>(state_, JournalFileOf(store_->FileName()),
+                                                      [this] { return JournalHeader(); });
     state_.SetTimeFormat(static_cast<TTimeFormat>(Cfg().TimeFormat));
     drawn_ = {};
     player_.SetSource(store_->FileName(), Channels(bound), bound.SampleRate);
@@ -249,7 +275,8 @@ void TfmAudio::AttachStore(std::unique_ptr<TtqFileStream> store, const TtqAudiod
 void TfmAudio::ReleaseData() {
     StopPlay();
     player_.CloseSource();
-    state_.History().ClearHistory();
+    journal_.reset();
+    state_.ClearHistory();
     TtqAudiodata none = state_.GetData();
     none.Store = nullptr;
     state_.AttachData(none);

@@ -4,6 +4,7 @@
 #include "engine/codec/Codec.h"
 #include "engine/document/BottomRow.h"
 #include "engine/document/DocumentState.h"
+#include "engine/recovery/DocumentJournal.h"
 #include "ui/document/WaveformRenderer.h"
 
 #include <QImage>
@@ -63,6 +64,11 @@ public:
     // Stops playback, closes the playback handle and frees the store (ReleaseData).
     void ReleaseData();
     TtqFileStream* Store() const { return store_.get(); }
+    // The editor whose journal this document keeps: set before AttachStore, which starts
+    // the journal; "" keeps none.
+    void SetJournalOwner(const std::string& owner) { journalOwner_ = owner; }
+    // Writes the whole journal again (after the history was filled from a recovered one).
+    void RewriteJournal();
     bool HasData() const { return store_ != nullptr; }
 
     // Playback.
@@ -151,9 +157,13 @@ private:
     void SetPointer(int pane, int pointer);
     void StartDrag(int pane);
 
+    TJournalHeader JournalHeader() const;
+
     TDocumentState state_;
     std::unique_ptr<Tcodec> codec_;
     std::unique_ptr<TtqFileStream> store_;
+    std::string journalOwner_;
+    std::unique_ptr<TDocumentJournal> journal_;
     TPlayer player_;
     QString caption_;
 

@@ -72,6 +72,8 @@ TfmAudio* TfmQuill::NewDocument(int sampleRate, int channels) {
 TfmAudio* TfmQuill::NewFromRecord(std::unique_ptr<Tcodec> codec, TNewDocument document, const QString& caption) {
     auto* window = new TfmAudio(caption);
     window->SetCodec(std::move(codec));
+    if (instance_)
+        window->SetJournalOwner(instance_->Name());
     window->AttachStore(std::move(document.Store), document.Data);
     AddDocument(window);
     return window;
@@ -153,7 +155,7 @@ bool TfmQuill::WriteDocument(TfmAudio& document) {
     // The history goes only once the file is safely written: a failed save keeps every
     // edit and the save question.
     if (saved) {
-        document.State().History().ClearHistory();
+        document.State().ClearHistory();
         codec.TagsModified = false;
     }
     ApplyAvailability();

@@ -6,7 +6,7 @@
 #include "engine/document/CommandAvailability.h"
 #include "engine/document/TimeFormat.h"
 #include "engine/effects/Dsp.h"
-#include "engine/shell/TempFiles.h"
+#include "engine/recovery/Recovery.h"
 #include "engine/shell/WindowGeometry.h"
 #include "ui/diagnostics/ErrorReporter.h"
 #include "ui/diagnostics/TfmLog.h"
@@ -128,6 +128,7 @@ TfmQuill::TfmQuill(QWidget* parent) : QMainWindow(parent) {
     actions_.value("mmiScrollPlayback")->setChecked(Cfg().ScrollPlayback);
 
     WireCommands();
+    StartInstance();
     qApp->installEventFilter(this);
     ApplyAvailability();
     timer1_.setInterval(100);
@@ -143,9 +144,11 @@ TfmQuill::~TfmQuill() {
     // Documents go first: each frees its steps and store files.
     for (TfmAudio* document : Documents())
         delete document->parentWidget();
-    DeleteOwnTempFiles(Cfg().TempFolder);
+    const std::string self = instance_ ? instance_->Name() : "";
+    SweepTempFolder(Cfg().TempFolder, self);
     if (Cfg().TempFolder != folders_.DefaultTempFolder)
-        DeleteOwnTempFiles(folders_.DefaultTempFolder);
+        SweepTempFolder(folders_.DefaultTempFolder, self);
+    instance_.reset();
 }
 
 void TfmQuill::CreateFoldersAndSettings() {

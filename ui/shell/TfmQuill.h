@@ -2,6 +2,8 @@
 
 #include "engine/audio/PreviewPlayer.h"
 #include "engine/edit/Copy2cb.h"
+#include "engine/recovery/InstanceLock.h"
+#include "engine/recovery/Journal.h"
 #include "engine/shell/IniFile.h"
 #include "engine/shell/Settings.h"
 #include "engine/shell/Tiling.h"
@@ -148,6 +150,11 @@ private:
     // The Save as dialog and the overwrite question; the chosen file, or empty.
     QString ChooseSaveTarget(TfmAudio& document);
     std::unique_ptr<Tcodec> MakeCodec();
+    // Takes this editor's lock on the temp folder, then offers what editors that are gone
+    // left there.
+    void StartInstance();
+    void OfferRecovery();
+    void RecoverDocument(const TJournalContent& journal);
     void PasteToNew();
     bool AcceptsDrop(const QDropEvent& event) const;
     void DropOnDocument(TfmAudio& source, TfmAudio& target, int dropX);
@@ -160,6 +167,7 @@ private:
     std::unique_ptr<TIniFile> ini_;
     std::unique_ptr<TCopy2cb> clipboard_;
     std::unique_ptr<Tdsp> dsp_;
+    std::unique_ptr<TInstanceLock> instance_;
     TFolders folders_;
     QMdiArea* mdi_ = nullptr;
     QMap<QString, QAction*> actions_;
