@@ -31,6 +31,11 @@ void SaveRangeToFile(const TtqAudiodata& data, const std::filesystem::path& file
     if (!data.Store || start < 0 || end <= start)
         return;
     const int frame = FrameBytes(data);
+    // A store on disk is copied by the kernel.
+    if (const auto* store = dynamic_cast<const THandleStream*>(data.Store)) {
+        out.CopyRangeFrom(*store, start * frame, (end - start) * frame);
+        return;
+    }
     data.Store->Seek(start * frame, TSeekOrigin::Begin);
     out.CopyFrom(*data.Store, (end - start) * frame);
 }

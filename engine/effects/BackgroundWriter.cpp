@@ -14,15 +14,6 @@ TBackgroundWriter::~TBackgroundWriter() {
     thread_.join();
 }
 
-std::vector<int16_t> TBackgroundWriter::Spare() {
-    std::lock_guard lock(mutex_);
-    if (spares_.empty())
-        return {};
-    std::vector<int16_t> spare = std::move(spares_.back());
-    spares_.pop_back();
-    return spare;
-}
-
 uint64_t TBackgroundWriter::Queue(TStream& file, std::vector<int16_t> chunk) {
     return Push({&file, std::move(chunk)});
 }
@@ -84,8 +75,6 @@ void TBackgroundWriter::Run() {
             failure_ = failure;
             jobs_.clear();
         } else {
-            if (!job.Source)
-                spares_.push_back(std::move(job.Chunk));
             ++written_;
         }
         changed_.notify_all();

@@ -13,7 +13,7 @@
 namespace tq {
 
 // Writes chunks of samples to files on a thread of its own, in the order they were
-// queued, so that saving an effect's undo and redo copies overlaps its processing. Each
+// queued, so that saving an effect's undo copy overlaps its processing. Each
 // chunk is written at the file's position, which then moves past it. The first failed
 // write stops the writer: what was queued after it is dropped, and the error is raised
 // again by the next Queue, WaitFor or Finish. A few chunks at most are in flight.
@@ -25,8 +25,6 @@ public:
     TBackgroundWriter(const TBackgroundWriter&) = delete;
     TBackgroundWriter& operator=(const TBackgroundWriter&) = delete;
 
-    // A buffer of a finished write to fill again (or a new one).
-    std::vector<int16_t> Spare();
     // Queues the chunk for file; waits while too many are in flight. Returns its ticket.
     uint64_t Queue(TStream& file, std::vector<int16_t> chunk);
     // Queues a copy of count bytes of source from its offset from to file's position, as
@@ -56,7 +54,6 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<TJob> jobs_;
-    std::vector<std::vector<int16_t>> spares_;
     uint64_t queued_ = 0;
     uint64_t written_ = 0;
     std::exception_ptr failure_;

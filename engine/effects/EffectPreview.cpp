@@ -40,14 +40,13 @@ void TEffectPreview::Apply(const TtqAudiodata& data) {
 void TEffectPreview::ChangeRange(TStream& store, TBlockProgress& progress) {
     const int f = FrameSize();
     THandleStream before(UndoFileName, fmCreate);
-    THandleStream result(ResultFileName(), fmCreate);
     // A store on disk is copied into the undo file by the kernel, beside the processing;
     // any other store through a copy in memory.
     const auto* storeFile = dynamic_cast<const THandleStream*>(&store);
     TBackgroundWriter writer; // after the files: stopped before they close
+    std::vector<int16_t> chunk;
     for (int64_t position = WorkStart(); position < WorkEnd(); position += kApplyChunkFrames) {
         const int64_t frames = std::min(kApplyChunkFrames, WorkEnd() - position);
-        std::vector<int16_t> chunk = writer.Spare();
         ReadFrames(store, position, frames, chunk);
         const uint64_t saved = storeFile ? writer.QueueCopy(before, *storeFile, position * f, frames * f)
                                          : writer.Queue(before, chunk);
@@ -61,9 +60,16 @@ void TEffectPreview::ChangeRange(TStream& store, TBlockProgress& progress) {
         writer.WaitFor(saved);
         store.Seek(position * f, TSeekOrigin::Begin);
         store.Write(chunk.data(), frames * f);
-        writer.Queue(result, std::move(chunk));
     }
     writer.Finish();
+}
+
+// The result is saved for a redo only now, when it is undone: Apply then writes one copy
+// beside the processing instead of two, and the range holds the result whenever the step
+// is undone.
+void TEffectPreview::Undo(const TtqAudiodata& data) {
+    SaveRangeToFile(data, ResultFileName(), WorkStart(), WorkEnd());
+    Restore(data, UndoFileName);
 }
 
 void TEffectPreview::Restore(const TtqAudiodata& data, const std::filesystem::path& file) {

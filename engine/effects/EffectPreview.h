@@ -23,7 +23,7 @@ public:
     static constexpr int64_t kApplyChunkFrames = 16 * kEffectBlockFrames;
 
     void Execute(const TtqAudiodata& data) override { Apply(data); }
-    void Undo(const TtqAudiodata& data) override { Restore(data, UndoFileName); }
+    void Undo(const TtqAudiodata& data) override;
     void Redo(const TtqAudiodata& data) override { Restore(data, ResultFileName()); }
 
     // The preview plays whole 8192-frame blocks from the range start: the first always,
