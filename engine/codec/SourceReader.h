@@ -31,9 +31,9 @@ public:
     // The same frames as Read, each sample as ToInt16 makes it; readers whose decoders
     // deliver integers or floats do it without the detour through doubles.
     virtual size_t ReadInt16(int16_t* samples, size_t count) {
-        std::vector<double> values(count * static_cast<size_t>(Channels()));
-        const size_t frames = Read(values.data(), count);
-        std::transform(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(frames * static_cast<size_t>(Channels())),
+        values_.resize(count * static_cast<size_t>(Channels()));
+        const size_t frames = Read(values_.data(), count);
+        std::transform(values_.begin(), values_.begin() + static_cast<std::ptrdiff_t>(frames * static_cast<size_t>(Channels())),
                        samples, ToInt16);
         return frames;
     }
@@ -46,6 +46,10 @@ public:
     virtual int BitsPerSample() const { return 16; }
     // The source's own encoder settings (bit rates, hybrid, VBR) for the later save.
     virtual void SuggestDefaults(TSourceDefaults&) const {}
+
+private:
+    // The default ReadInt16's doubles, kept between calls: it runs for every pump step.
+    std::vector<double> values_;
 };
 
 } // namespace tq

@@ -11,15 +11,15 @@ namespace tq {
 
 // An effect that keeps the length of its range and can be heard before it is applied.
 // Each kind supplies only the processing of one block. Apply processes the range in
-// 8192-frame blocks, writes the samples before the change to "<base>.wfc" and after it
-// to "<base>R.wfc" and over the store; undo and redo copy one of the two files back.
+// 8192-frame blocks, saves the samples before the change to "<base>.wfc" and writes the
+// result over the store; an undo first saves the result to "<base>R.wfc", and undo and
+// redo copy one of the two files back.
 class TEffectPreview : public TRangeEffect, public TPreviewSource {
 public:
     static constexpr int64_t kEffectBlockFrames = 8192;
     // Apply reads and writes this many frames at a time: fewer system calls, and each
     // processed chunk goes straight over the store instead of being read back from the
-    // result file at the end. The undo and redo files are written on a thread of their
-    // own meanwhile.
+    // result file at the end. The undo file is written on a thread of its own meanwhile.
     static constexpr int64_t kApplyChunkFrames = 16 * kEffectBlockFrames;
 
     void Execute(const TtqAudiodata& data) override { Apply(data); }
