@@ -8,7 +8,7 @@
 //   bench_effects [minutes, default 60] [rounds, default 3] [folder, default the temp folder]
 //                 [effect ..., default all: our CLI names, for a long run of a few]
 #include "bench/ChildRun.h"
-#include "bench/SoxRun.h"
+#include "bench/ToolRun.h"
 #include "engine/effects/EffectKinds.h"
 
 #include <algorithm>
@@ -119,7 +119,7 @@ TRun OursInChild(const std::function<double()>& work) {
 }
 
 TRun Sox(const std::vector<std::string>& arguments) {
-    const bench::TSoxRun run = bench::RunSox(arguments);
+    const bench::TToolRun run = bench::RunSox(arguments);
     return {run.Seconds, run.PeakKiB};
 }
 

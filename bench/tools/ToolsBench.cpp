@@ -7,7 +7,7 @@
 // columns (user and system time of the same runs) hold up better on a loaded machine.
 //   bench_tools [minutes, default 60] [rounds, default 3] [folder, default the temp folder]
 #include "bench/ChildRun.h"
-#include "bench/SoxRun.h"
+#include "bench/ToolRun.h"
 #include "engine/document/Audiodata.h"
 #include "engine/document/DocumentState.h"
 #include "engine/tools/GeneratorCommands.h"
@@ -112,7 +112,7 @@ std::vector<std::string> SynthArguments(const TPeerCase& c, const fs::path& out,
 }
 
 // An empty sox run: what process start-up costs, subtracted from every sox time.
-bench::TSoxRun SoxStartUp(const fs::path& out) {
+bench::TToolRun SoxStartUp(const fs::path& out) {
     std::vector<double> times, cpu;
     for (int i = 0; i < 5; ++i) {
         const auto run = bench::RunSox({"-D", "-n", "-r", "44100", "-c", "1", "-b", "16", "-e", "signed",
@@ -129,7 +129,7 @@ struct TRow {
 };
 
 TRow Measure(const TPeerCase& c, const fs::path& work, float seconds, int rounds,
-             const bench::TSoxRun& startUp) {
+             const bench::TToolRun& startUp) {
     const fs::path store = work / "Doc.wfc", out = work / "sox-out.raw";
     TRow row;
     for (int round = 0; round < rounds; ++round) {
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     const fs::path work = folder / ("bench-tools-" + std::to_string(getpid()));
     fs::create_directories(work);
     const auto seconds = static_cast<float>(minutes * 60);
-    const bench::TSoxRun startUp = SoxStartUp(work / "empty.raw");
+    const bench::TToolRun startUp = SoxStartUp(work / "empty.raw");
     std::printf(
         "%d minutes of 44.1 kHz 16-bit mono at full scale, %d rounds; sox start-up %.3f s subtracted\n",
         minutes, rounds, startUp.Seconds);

@@ -1,6 +1,7 @@
 #pragma once
 
-// sox started directly (no shell) and timed from spawn to exit, with its peak memory.
+// A peer tool (sox, ffmpeg, dd, cp ...) started directly (no shell, so no shell start-up in its
+// figure) and timed from spawn to exit, with its peak memory.
 
 #include <chrono>
 #include <cstdio>
@@ -15,7 +16,7 @@ extern char** environ;
 
 namespace tq::bench {
 
-struct TSoxRun {
+struct TToolRun {
     double Seconds = 0;
     double CpuSeconds = 0; // user and system time: what the load of other processes leaves alone
     long PeakKiB = 0;
@@ -26,16 +27,16 @@ inline double CpuSeconds(const rusage& usage) {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Ends the benchmark when sox cannot start or fails.
-inline TSoxRun RunSox(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv{const_cast<char*>("sox")};
+// Ends the benchmark when the tool cannot start or fails.
+inline TToolRun RunTool(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const auto& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "sox", nullptr, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "could not start sox\n");
+    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "could not start %s\n", program.c_str());
         std::exit(1);
     }
     int status = 0;
@@ -43,7 +44,7 @@ inline TSoxRun RunSox(const std::vector<std::string>& arguments) {
     wait4(pid, &status, 0, &usage);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "sox failed:");
+        std::fprintf(stderr, "%s failed:", program.c_str());
         for (const auto& argument : arguments)
             std::fprintf(stderr, " %s", argument.c_str());
         std::fprintf(stderr, "\n");
@@ -51,5 +52,7 @@ inline TSoxRun RunSox(const std::vector<std::string>& arguments) {
     }
     return {seconds, CpuSeconds(usage), usage.ru_maxrss};
 }
+
+inline TToolRun RunSox(const std::vector<std::string>& arguments) { return RunTool("sox", arguments); }
 
 } // namespace tq::bench

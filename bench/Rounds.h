@@ -1,0 +1,45 @@
+#pragma once
+
+// Figures of interleaved rounds (ours, peer, ours, peer, ...): medians and minimums of both
+// sides and of the per-round ratios, so that one noisy round moves neither figure much.
+
+#include <algorithm>
+#include <vector>
+
+namespace tq::bench {
+
+inline double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+inline double Minimum(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
+struct TRounds {
+    std::vector<double> Ours, Peer, Ratio;
+
+    void Add(double ours, double peer) {
+        Ours.push_back(ours);
+        Peer.push_back(peer);
+        Ratio.push_back(ours / peer);
+    }
+    double MedianRatio() const { return Median(Ratio); }
+    double MinRatio() const { return Minimum(Ratio); }
+};
+
+// Runs ours and the peer alternately for the given number of rounds; each returns seconds.
+template <class Ours, class Peer> TRounds Interleave(int rounds, Ours&& ours, Peer&& peer) {
+    TRounds figures;
+    for (int round = 0; round < rounds; ++round) {
+        const double a = ours();
+        figures.Add(a, peer());
+    }
+    return figures;
+}
+
+} // namespace tq::bench
