@@ -1,9 +1,17 @@
 // Encoder speed against each format's own command-line encoder, in the same run and on
 // the same input: 10 minutes of 44.1 kHz 16-bit stereo saved by our writer (from the
 // document's store, as the editor saves) and encoded by the tool (from the WAVE file).
-// The two take turns, best of two runs each; goal ratio <= 1.1. Our peak memory is
-// shown for 1 and 10 minutes: it must not grow with the length.
+// The two take turns (ours, tool, ours, tool ...); the tool starts without a shell; the
+// medians of both and the minimum and median of the ratios are printed; goal ratio <= 1.1.
+// Our peak memory (external encoders included) is shown for 1 and 10 minutes: it must not
+// grow with the length.
+// Each tool runs at the settings our writer uses for a document opened from a WAVE file
+// (FLAC fixed predictors in 4608-frame blocks, Vorbis quality 0.2, Monkey's Audio level 3000,
+// WavPack fast, Musepack quality 5, WMA version 1 at 192 kbit/s).
+//   bench_encoders [rounds, default 3] [extension ...]   e.g. bench_encoders 5 ape ogg
 #include "bench/ChildRun.h"
+#include "bench/Rounds.h"
+#include "bench/ToolRun.h"
 #include "engine/codec/Codec.h"
 #include "engine/codec/RiffStreams.h"
 
@@ -20,34 +28,31 @@ namespace {
 using namespace tq;
 namespace fs = std::filesystem;
 
-constexpr int kRuns = 2;
 constexpr uint32_t kRate = 44100;
 
 struct TContender {
     TCodecType Type;
     const char* Extension;
-    const char* Tool; // the peer's command; %1 the WAVE input, %2 the output
+    std::vector<std::string> Tool; // the peer's program and arguments; %1 the WAVE input, %2 the output
 };
 
 const TContender kContenders[] = {
-    {TCodecType::ctFlac, ".flac", "flac -s -f -o %2 %1"},
-    {TCodecType::ctMP3, ".mp3", "lame --quiet %1 %2"},
-    {TCodecType::ctVorbis, ".ogg", "oggenc -Q -o %2 %1"},
-    {TCodecType::ctWavPack, ".wv", "wavpack -q -y -f %1 -o %2"},
-    {TCodecType::ctMusePack, ".mpc", "mpcenc --silent --overwrite %1 %2"},
-    {TCodecType::ctMonkeys, ".ape", "java -jar /usr/share/java/jmac.jar c2 %1 %2 >/dev/null"},
-    {TCodecType::ctWma, ".wma", "ffmpeg -v quiet -y -i %1 -c:a wmav1 -b:a 192k %2"},
-    {TCodecType::ctTTA, ".tta", "ffmpeg -v quiet -y -i %1 %2"},
+    {TCodecType::ctFlac, ".flac", {"flac", "-s", "-f", "-2", "-b", "4608", "-r", "0", "-o", "%2", "%1"}},
+    {TCodecType::ctMP3, ".mp3", {"lame", "--quiet", "%1", "%2"}},
+    {TCodecType::ctVorbis, ".ogg", {"oggenc", "-Q", "-q", "2", "-o", "%2", "%1"}},
+    {TCodecType::ctWavPack, ".wv", {"wavpack", "-q", "-y", "-f", "%1", "-o", "%2"}},
+    {TCodecType::ctMusePack, ".mpc", {"mpcenc", "--silent", "--overwrite", "%1", "%2"}},
+    {TCodecType::ctMonkeys, ".ape", {"java", "-jar", "/usr/share/java/jmac.jar", "c3", "%1", "%2"}},
+    {TCodecType::ctWma, ".wma", {"ffmpeg", "-v", "quiet", "-y", "-i", "%1", "-c:a", "wmav1", "-b:a", "192k", "%2"}},
+    {TCodecType::ctTTA, ".tta", {"ffmpeg", "-v", "quiet", "-y", "-i", "%1", "%2"}},
 };
 
-std::string Q(const fs::path& path) {
-    return "'" + path.string() + "'";
-}
-
-std::string ToolCommand(std::string command, const fs::path& in, const fs::path& out) {
-    command.replace(command.find("%1"), 2, Q(in));
-    command.replace(command.find("%2"), 2, Q(out));
-    return command;
+std::vector<std::string> ToolArguments(const std::vector<std::string>& tool, const fs::path& in,
+                                       const fs::path& out) {
+    std::vector<std::string> arguments;
+    for (size_t i = 1; i < tool.size(); ++i)
+        arguments.push_back(tool[i] == "%1" ? in.string() : tool[i] == "%2" ? out.string() : tool[i]);
+    return arguments;
 }
 
 double Now() {
@@ -100,18 +105,22 @@ bench::TChildRun<double> OurSave(TDocument& document, TCodecType type, const fs:
     });
 }
 
-double ToolSeconds(const std::string& command, const fs::path& out) {
+double ToolSeconds(const TContender& contender, const fs::path& in, const fs::path& out) {
     fs::remove(out);
     ::sync();
-    const double start = Now();
-    if (std::system(command.c_str()) != 0)
-        return -1;
-    return Now() - start;
+    return bench::RunTool(contender.Tool[0], ToolArguments(contender.Tool, in, out), true).Seconds;
+}
+
+bool Wanted(const TContender& contender, int argc, char** argv) {
+    return argc <= 2 || std::any_of(argv + 2, argv + argc, [&](const char* name) {
+               return std::string(".") + name == contender.Extension;
+           });
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     char pattern[] = "/tmp/tq-bench-encoders-XXXXXX";
     const fs::path dir = ::mkdtemp(pattern);
     const fs::path temp = dir / "Temp";
@@ -124,26 +133,28 @@ int main() {
     TDocument tenMinutes(temp, ten);
     TDocument oneMinute(temp, one);
 
-    std::printf("%-6s %9s %9s %7s   %s\n", "format", "ours s", "tool s", "ratio",
-                "our peak KiB 1 min / 10 min");
+    std::printf("%-6s %9s %9s %9s %9s   %s\n", "format", "ours s", "tool s", "ratio min", "ratio med",
+                "our peak MiB 1 / 10 min");
     bool ok = true;
     for (const auto& contender : kContenders) {
+        if (!Wanted(contender, argc, argv))
+            continue;
         const fs::path ours = dir / (std::string("ours") + contender.Extension);
         const fs::path theirs = dir / (std::string("tool") + contender.Extension);
-        const std::string tool = ToolCommand(contender.Tool, ten, theirs);
-        double best = 1e30, bestTool = 1e30;
         long peak = 0;
-        for (int run = 0; run < kRuns; ++run) {
-            const auto save = OurSave(tenMinutes, contender.Type, ours);
-            const double toolSeconds = ToolSeconds(tool, theirs);
-            ok = ok && save.Ok && save.Value >= 0 && toolSeconds >= 0;
-            best = std::min(best, save.Value);
-            bestTool = std::min(bestTool, toolSeconds);
-            peak = std::max(peak, save.PeakKiB);
-        }
+        const bench::TRounds figures = bench::Interleave(
+            rounds,
+            [&] {
+                const auto save = OurSave(tenMinutes, contender.Type, ours);
+                ok = ok && save.Ok && save.Value >= 0;
+                peak = std::max(peak, save.PeakKiB);
+                return save.Value;
+            },
+            [&] { return ToolSeconds(contender, ten, theirs); });
         const auto short1 = OurSave(oneMinute, contender.Type, ours);
-        std::printf("%-6s %9.2f %9.2f %7.2f   %ld / %ld\n", contender.Extension + 1, best, bestTool,
-                    best / bestTool, short1.PeakKiB, peak);
+        std::printf("%-6s %9.2f %9.2f %9.2f %9.2f   %.1f / %.1f\n", contender.Extension + 1,
+                    bench::Median(figures.Ours), bench::Median(figures.Peer), figures.MinRatio(),
+                    figures.MedianRatio(), short1.PeakKiB / 1024.0, peak / 1024.0);
         std::fflush(stdout);
         fs::remove(ours);
         fs::remove(theirs);

@@ -51,9 +51,15 @@ public:
     void Analyse(std::span<const int16_t> samples, int channels, TStream& output) {
         const int frames = static_cast<int>(samples.size()) / channels;
         float** buffer = vorbis_analysis_buffer(&dsp_, frames);
-        for (int i = 0; i < frames; ++i)
-            for (int c = 0; c < channels; ++c)
-                buffer[c][i] = static_cast<float>(samples[static_cast<size_t>(i * channels + c)]) / 32768.0f;
+        // One channel per pass, scaled by a power of two (exact, so the same floats as a
+        // division): the loop vectorises.
+        constexpr float kScale = 1.0f / 32768.0f;
+        for (int c = 0; c < channels; ++c) {
+            float* out = buffer[c];
+            const int16_t* in = samples.data() + c;
+            for (int i = 0; i < frames; ++i)
+                out[i] = static_cast<float>(in[static_cast<size_t>(i) * static_cast<size_t>(channels)]) * kScale;
+        }
         vorbis_analysis_wrote(&dsp_, frames);
         Drain(output);
     }
