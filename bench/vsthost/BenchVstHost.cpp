@@ -7,9 +7,12 @@
 //    under 50 ms to a start.
 // 2. A plug-in applied through TVSTplugin to a long 44.1 kHz stereo document as the
 //    editor's Apply runs it (the undo files included), against the plug-in processing
-//    the same 8192-frame blocks in memory alone. Goal: host overhead under 5 %.
+//    the same 8192-frame blocks in memory alone. Goal: host overhead under 5 %. Wall time
+//    and CPU time (all threads, the system's included) are both shown: on a shared machine
+//    the CPU time is the steadier figure of the work done.
 //   bench_vsthost [minutes, default 60] [rounds, default 3] [plug-in, default MVerb]
 #include "bench/ChildRun.h"
+#include "bench/Rounds.h"
 #include "engine/document/DocumentState.h"
 #include "engine/document/TtqFileStream.h"
 #include "engine/effects/EffectKinds.h"
@@ -25,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -42,23 +46,35 @@ double Seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+// Wall and CPU seconds of one piece of work.
+struct TTimes {
+    double Wall = 0;
+    double Cpu = 0;
+};
+
+double CpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-std::vector<double> Ratios(const std::vector<double>& ours, const std::vector<double>& peer) {
-    std::vector<double> ratios;
-    for (size_t i = 0; i < ours.size(); ++i)
-        ratios.push_back(ours[i] / peer[i]);
-    return ratios;
+TTimes Timed(const std::function<void()>& work) {
+    const double cpu = CpuSeconds();
+    const double wall = Seconds(work);
+    return {wall, CpuSeconds() - cpu};
+}
+
+void Report(const char* what, const bench::TRounds& rounds) {
+    std::printf("%-34s ours median %9.3f s  peer median %9.3f s  ratio median %6.3f  min %6.3f\n", what,
+                bench::Median(rounds.Ours), bench::Median(rounds.Peer), rounds.MedianRatio(), rounds.MinRatio());
 }
 
 void Report(const char* what, const std::vector<double>& ours, const std::vector<double>& peer) {
-    const std::vector<double> ratios = Ratios(ours, peer);
-    std::printf("%-34s ours median %9.3f s  peer median %9.3f s  ratio median %6.3f  min %6.3f\n", what,
-                Median(ours), Median(peer), Median(ratios), *std::min_element(ratios.begin(), ratios.end()));
+    bench::TRounds rounds;
+    for (size_t i = 0; i < ours.size(); ++i)
+        rounds.Add(ours[i], peer[i]);
+    Report(what, rounds);
 }
 
 // What the scan learns, in this process: open, the names, close, unload.
@@ -101,7 +117,7 @@ void BenchScan(int rounds) {
     std::printf("scan of %zu libraries of /usr/lib/vst (%zu usable), %d rounds\n", libraries.size(), usable, rounds);
     Report("cold scan / in-process open", cold, inProcess);
     Report("cached scan / in-process open", cached, inProcess);
-    std::printf("cached scan median %.1f ms (goal: under 50 ms)\n\n", Median(cached) * 1000);
+    std::printf("cached scan median %.1f ms (goal: under 50 ms)\n\n", bench::Median(cached) * 1000);
 }
 
 void WriteSignal(const fs::path& store, int64_t frames) {
@@ -128,7 +144,7 @@ TVstPlugIn& Opened(TVstHost& host, const fs::path& library) {
 }
 
 // The editor's Apply: one history step over the whole document.
-double ApplyThroughTheHost(const fs::path& library, const fs::path& store) {
+TTimes ApplyThroughTheHost(const fs::path& library, const fs::path& store) {
     TVstHost host;
     TVstPlugIn& item = Opened(host, library);
     TtqFileStream stream(store, fmOpenReadWrite | fmShareDenyNone);
@@ -139,11 +155,11 @@ double ApplyThroughTheHost(const fs::path& library, const fs::path& store) {
     TDocumentState document;
     document.AttachData(data);
     Tdsp dsp;
-    return Seconds([&] { RunEffect(document, std::make_unique<TVSTplugin>(document, dsp, item)); });
+    return Timed([&] { RunEffect(document, std::make_unique<TVSTplugin>(document, dsp, item)); });
 }
 
 // The plug-in alone: the same number of 8192-frame blocks from memory.
-double ProcessAlone(const fs::path& library, int64_t frames) {
+TTimes ProcessAlone(const fs::path& library, int64_t frames) {
     TVstHost host;
     TVstPlugIn& item = Opened(host, library);
     std::vector<float> in[2], out[2];
@@ -155,7 +171,7 @@ double ProcessAlone(const fs::path& library, int64_t frames) {
     }
     float* inputs[2] = {in[0].data(), in[1].data()};
     float* outputs[2] = {out[0].data(), out[1].data()};
-    return Seconds([&] {
+    return Timed([&] {
         for (int64_t done = 0; done < frames; done += kBlock)
             item.ProcessReplacing(inputs, outputs, static_cast<int32_t>(std::min<int64_t>(kBlock, frames - done)));
     });
@@ -167,19 +183,22 @@ void BenchApply(int minutes, int rounds, const fs::path& library) {
     fs::create_directories(folder);
     const fs::path input = folder / "input.raw";
     WriteSignal(input, frames);
-    std::vector<double> ours, alone;
+    bench::TRounds wall, cpu;
     for (int round = 0; round < rounds; ++round) {
         const fs::path store = folder / "File1.wfc";
         fs::copy_file(input, store, fs::copy_options::overwrite_existing);
         ::sync();
-        ours.push_back(bench::InChild<double>([&] { return ApplyThroughTheHost(library, store); }).Value);
-        alone.push_back(bench::InChild<double>([&] { return ProcessAlone(library, frames); }).Value);
+        const TTimes ours = bench::InChild<TTimes>([&] { return ApplyThroughTheHost(library, store); }).Value;
+        const TTimes alone = bench::InChild<TTimes>([&] { return ProcessAlone(library, frames); }).Value;
+        wall.Add(ours.Wall, alone.Wall);
+        cpu.Add(ours.Cpu, alone.Cpu);
     }
     fs::remove_all(folder);
     std::printf("%s over %d minutes of 44.1 kHz stereo, %d rounds\n", library.c_str(), minutes, rounds);
-    Report("Apply through TVSTplugin / alone", ours, alone);
-    // From the rounds' own ratios: on a shared machine the rounds' times differ widely.
-    std::printf("host overhead median %.1f %% (goal: under 5 %%)\n", (Median(Ratios(ours, alone)) - 1) * 100);
+    Report("Apply through TVSTplugin / alone", wall);
+    Report("the same in CPU time", cpu);
+    std::printf("host overhead median %.1f %% wall, %.1f %% CPU (goal: under 5 %%)\n", (wall.MedianRatio() - 1) * 100,
+                (cpu.MedianRatio() - 1) * 100);
 }
 
 } // namespace

@@ -58,9 +58,16 @@ int64_t SeekOutput(void* opaque, int64_t offset, int whence) {
 // Interleaved 16-bit frames into a frame of the encoder's sample format.
 void FillFrame(AVFrame* frame, const int16_t* samples, int channels) {
     const size_t count = static_cast<size_t>(frame->nb_samples) * static_cast<size_t>(channels);
+    // One plane per pass over the interleaved frames: no division per sample.
     const auto planar = [&](auto plane, auto convert) {
-        for (size_t i = 0; i < count; ++i)
-            plane(i % static_cast<size_t>(channels))[i / static_cast<size_t>(channels)] = convert(samples[i]);
+        const auto frames = static_cast<size_t>(frame->nb_samples);
+        const auto stride = static_cast<size_t>(channels);
+        for (size_t c = 0; c < stride; ++c) {
+            auto* out = plane(c);
+            const int16_t* in = samples + c;
+            for (size_t i = 0; i < frames; ++i)
+                out[i] = convert(in[i * stride]);
+        }
     };
     switch (frame->format) {
     case AV_SAMPLE_FMT_S16:
@@ -76,7 +83,8 @@ void FillFrame(AVFrame* frame, const int16_t* samples, int channels) {
         break;
     case AV_SAMPLE_FMT_FLTP:
         planar([&](size_t c) { return reinterpret_cast<float*>(frame->data[c]); },
-               [](int16_t value) { return static_cast<float>(value) / 32768.0f; });
+               // A power of two: the product is the quotient exactly.
+               [](int16_t value) { return static_cast<float>(value) * (1.0f / 32768.0f); });
         break;
     default:
         throw TError(TErrorKind::Unsupported, "The encoder takes no 16-bit or float samples");

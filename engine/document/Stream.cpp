@@ -148,18 +148,22 @@ void THandleStream::RaiseWriteError(int error) const {
 }
 
 int64_t THandleStream::Write(const void* buffer, int64_t count) {
+    WriteAt(buffer, count, position_);
+    position_ += count;
+    return count;
+}
+
+void THandleStream::WriteAt(const void* buffer, int64_t count, int64_t offset) const {
     const auto* in = static_cast<const uint8_t*>(buffer);
     int64_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pwrite(fd_, in + done, static_cast<size_t>(count - done), position_ + done);
+        const ssize_t n = ::pwrite(fd_, in + done, static_cast<size_t>(count - done), offset + done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             RaiseWriteError(n < 0 ? errno : ENOSPC);
         done += n;
     }
-    position_ += done;
-    return done;
 }
 
 void THandleStream::CopyRangeFrom(const THandleStream& source, int64_t from, int64_t count) {

@@ -72,6 +72,13 @@ public:
     void CopyRangeFrom(const THandleStream& source, int64_t from, int64_t count) override;
     // Reads up to count bytes at offset, leaving the position alone; fewer only at the end.
     int64_t ReadAt(void* buffer, int64_t count, int64_t offset) const;
+    // Writes count bytes at offset, leaving the position and any cached reads alone: safe
+    // from another thread while this one reads elsewhere in the file. The writer calls
+    // WrittenAside once such writes are done.
+    void WriteAt(const void* buffer, int64_t count, int64_t offset) const;
+    // Bytes were written past this stream's own Write (WriteAt, another handle): what it
+    // cached of the file is out of date.
+    virtual void WrittenAside() {}
 
     const std::filesystem::path& FileName() const { return fileName_; }
     int Handle() const { return fd_; }

@@ -21,6 +21,7 @@ public:
     // Any write drops the cached page, so the next sample read sees the new bytes.
     int64_t Write(const void* buffer, int64_t count) override;
     void CopyRangeFrom(const THandleStream& source, int64_t from, int64_t count) override;
+    void WrittenAside() override { DropPages(); }
 
     int16_t ReadSample16(int64_t index) { return ReadSample<int16_t>(index); }
     uint32_t ReadSample32(int64_t index) { return ReadSample<uint32_t>(index); }

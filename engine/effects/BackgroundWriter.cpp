@@ -18,6 +18,13 @@ uint64_t TBackgroundWriter::Queue(TStream& file, std::vector<int16_t> chunk) {
     return Push({&file, std::move(chunk)});
 }
 
+uint64_t TBackgroundWriter::QueueAt(const THandleStream& file, int64_t offset, std::vector<int16_t> chunk) {
+    TJob job{nullptr, std::move(chunk)};
+    job.At = &file;
+    job.Offset = offset;
+    return Push(std::move(job));
+}
+
 uint64_t TBackgroundWriter::QueueCopy(THandleStream& file, const THandleStream& source, int64_t from,
                                       int64_t count) {
     return Push({&file, {}, &source, from, count});
@@ -49,6 +56,8 @@ void TBackgroundWriter::RaiseFailure() {
 void TBackgroundWriter::Carry(TJob& job) {
     if (job.Source)
         static_cast<THandleStream*>(job.File)->CopyRangeFrom(*job.Source, job.From, job.Count);
+    else if (job.At)
+        job.At->WriteAt(job.Chunk.data(), static_cast<int64_t>(job.Chunk.size() * 2), job.Offset);
     else
         job.File->Write(job.Chunk.data(), static_cast<int64_t>(job.Chunk.size() * 2));
 }

@@ -27,6 +27,9 @@ public:
 
     // Queues the chunk for file; waits while too many are in flight. Returns its ticket.
     uint64_t Queue(TStream& file, std::vector<int16_t> chunk);
+    // Queues the chunk for file at offset (THandleStream::WriteAt: file's position and
+    // cached reads stay as they are). Returns its ticket.
+    uint64_t QueueAt(const THandleStream& file, int64_t offset, std::vector<int16_t> chunk);
     // Queues a copy of count bytes of source from its offset from to file's position, as
     // THandleStream::CopyRangeFrom makes it. Returns its ticket.
     uint64_t QueueCopy(THandleStream& file, const THandleStream& source, int64_t from, int64_t count);
@@ -43,6 +46,9 @@ private:
         const THandleStream* Source = nullptr;
         int64_t From = 0;
         int64_t Count = 0;
+        // Set for a write at an offset: the chunk goes there through this file.
+        const THandleStream* At = nullptr;
+        int64_t Offset = 0;
     };
     static constexpr size_t kMaxInFlight = 4;
 

@@ -7,6 +7,25 @@
 #include <memory>
 
 namespace tq {
+namespace {
+
+// However Apply's change of the range ends, the store learns that it was written past its
+// own Write; declared before the writer, so it speaks once the writer has stopped.
+class TWrittenAside {
+public:
+    explicit TWrittenAside(THandleStream* store) : store_(store) {}
+    ~TWrittenAside() {
+        if (store_)
+            store_->WrittenAside();
+    }
+    TWrittenAside(const TWrittenAside&) = delete;
+    TWrittenAside& operator=(const TWrittenAside&) = delete;
+
+private:
+    THandleStream* store_;
+};
+
+} // namespace
 
 int64_t TEffectPreview::ReadFrames(TStream& store, int64_t from, int64_t frames,
                                    std::vector<int16_t>& block) const {
@@ -40,9 +59,13 @@ void TEffectPreview::Apply(const TtqAudiodata& data) {
 void TEffectPreview::ChangeRange(TStream& store, TBlockProgress& progress) {
     const int f = FrameSize();
     THandleStream before(UndoFileName, fmCreate);
-    // A store on disk is copied into the undo file by the kernel, beside the processing;
-    // any other store through a copy in memory.
-    const auto* storeFile = dynamic_cast<const THandleStream*>(&store);
+    // A store on disk is copied into the undo file by the kernel and takes the results by
+    // positioned writes, both on the writer's thread beside the processing: the writer
+    // carries them in order, so a range changes only once the undo file holds what it had.
+    // Reads ahead of the processing never meet a range written so far. Any other store
+    // goes through copies in memory.
+    auto* storeFile = dynamic_cast<THandleStream*>(&store);
+    TWrittenAside aside(storeFile);
     TBackgroundWriter writer; // after the files: stopped before they close
     std::vector<int16_t> chunk;
     for (int64_t position = WorkStart(); position < WorkEnd(); position += kApplyChunkFrames) {
@@ -56,7 +79,11 @@ void TEffectPreview::ChangeRange(TStream& store, TBlockProgress& progress) {
                 progress.Step();
             ProcessRangeBlock(store, chunk.data() + done * f / 2, blockFrames);
         }
-        // The store changes only once the undo file holds what it had there.
+        if (storeFile) {
+            writer.QueueAt(*storeFile, position * f, std::move(chunk));
+            chunk = {};
+            continue;
+        }
         writer.WaitFor(saved);
         store.Seek(position * f, TSeekOrigin::Begin);
         store.Write(chunk.data(), frames * f);

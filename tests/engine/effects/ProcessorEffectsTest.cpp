@@ -451,6 +451,40 @@ TEST(ProcessorEffects, AlignedPreviewPlaysWhatApplyWrites) {
     }
 }
 
+// Apply over several of its chunks, with a lag (the equalizer reads ahead of what it
+// writes) and without: the store holds what the preview plays, and samples the store had
+// cached before Apply are read anew.
+TEST(ProcessorEffects, ApplyOverSeveralChunksWritesWhatThePreviewPlays) {
+    constexpr int64_t kStart = 1000;
+    constexpr int64_t kFrames = 2 * TEffectPreview::kApplyChunkFrames + 3 * kBlock;
+    const struct {
+        const char* cliName;
+        std::vector<int> positions;
+    } cases[] = {{"equalizer", {20, -20, 20, -20, 20, -20, 20, -20, 20, -20}}, {"volume", {50}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cliName);
+        TEffectDocument document(kStart + kFrames + 300, true);
+        document.SetValues(MusicLike(static_cast<int>(kStart + kFrames + 300), 2, 12000, kRate));
+        document.Select(kStart, kStart + kFrames);
+        auto effect = document.Create(c.cliName, c.positions);
+        auto& preview = dynamic_cast<TPreviewSource&>(*effect);
+        std::vector<int16_t> played, block;
+        preview.BeginPreview();
+        while (preview.NextPreviewBlock(block))
+            played.insert(played.end(), block.begin(), block.end());
+        const int64_t cachedFrame = kStart + TEffectPreview::kApplyChunkFrames + 17;
+        const uint32_t cachedBefore = document.Store().ReadSample32(cachedFrame);
+        ASSERT_TRUE(RunEffect(document.State(), std::move(effect)));
+        const auto values = document.Values();
+        ASSERT_EQ(played.size(), static_cast<size_t>(kFrames * 2));
+        EXPECT_TRUE(std::equal(played.begin(), played.end(), values.begin() + kStart * 2));
+        const uint32_t cachedAfter = document.Store().ReadSample32(cachedFrame);
+        EXPECT_NE(cachedAfter, cachedBefore);
+        EXPECT_EQ(cachedAfter, MakeFrame(values[static_cast<size_t>(cachedFrame * 2)],
+                                         values[static_cast<size_t>(cachedFrame * 2 + 1)]));
+    }
+}
+
 // Bands below half the rate hold their positions around their centre bins, the bins
 // between two bands run linearly from one to the other, those above the last band take
 // its value; a band at or above half the rate is left out.
