@@ -98,6 +98,9 @@ int RunConvert(const std::vector<std::string>& args) {
         return kExitFailed;
     TCodecJob job;
     auto codec = job.MakeCodec();
+    // Nothing edits the document between open and save: samples that need no conversion
+    // go from the input to the output in one copy.
+    codec->ReadInPlace = true;
     TtqAudiodata data;
     if (const int code = job.Open(*codec, files[0], data); code != kExitOk)
         return code;

@@ -58,6 +58,10 @@ public:
     int SourceChannels = 0;
     // What the decoded source suggests to the encoders of a later save.
     TSourceDefaults SourceDefaults;
+    // For a one-way conversion that edits nothing: a WAVE file whose samples are already
+    // in the store's layout is not copied into a store; the store is a read-only window
+    // on the file's samples, and a save copies them from there.
+    bool ReadInPlace = false;
     // Where the module's messages go: a message box in the editor, stderr in the tool.
     std::function<void(const std::string&)> ShowMessage;
 
@@ -79,6 +83,9 @@ public:
     int DecodeViaACM(TProgressSink& progress);
     // Data already in the store's layout is copied as it is.
     void ConvertData(const THandleStream& file, TdeSubStream& data, int64_t dataStart, TProgressSink& progress);
+    // With ReadInPlace, makes the store a window on file's samples when they need no
+    // conversion; false when they do (or the file holds less than it says).
+    bool ReadWhereTheyLie(const THandleStream& file, TdeRIFFAudioReader& reader, int channels);
     int DecodeWithReader(TProgressSink& progress);
     int PumpToStore(TProgressSink& progress);
     void SetPCMTarget(int channels, uint32_t rate);

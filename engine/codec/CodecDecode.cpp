@@ -89,6 +89,21 @@ void Tcodec::ConvertData(const THandleStream& file, TdeSubStream& data, int64_t 
     readConverter.Convert(data);
 }
 
+bool Tcodec::ReadWhereTheyLie(const THandleStream& file, TdeRIFFAudioReader& reader, int channels) {
+    if (!ReadInPlace || readConverter.FormatIn != readConverter.FormatOut)
+        return false;
+    // The frames a store would keep: whole ones, within the "fact" count.
+    const int64_t frameBytes = 2 * channels;
+    const int64_t frames =
+        FramesWithinFact(reader.Format(), reader.FactFrames(), reader.GetDataStream(0).Size() / frameBytes);
+    const TFileWindow samples{reader.DataStart(), frames * frameBytes};
+    if (samples.Start + samples.Length > file.Size())
+        return false;
+    store_ = std::make_unique<TtqFileStream>(FileName, samples);
+    DocData.Store = store_.get();
+    return true;
+}
+
 int Tcodec::DecodeViaACM(TProgressSink& progress) {
     TCaptureSuspension suspension;
     int result = kDecodeOk;
@@ -99,9 +114,11 @@ int Tcodec::DecodeViaACM(TProgressSink& progress) {
         if (!FormatUsable(source))
             throw EACMAudioReadError(kInvalidFileFormat);
         AdoptConversionSource(source);
-        OnStore([this] { CreateStore(); });
-        ConvertData(file, reader.GetDataStream(0), reader.DataStart(), progress);
-        OnStore([&] { DropBlockPadding(*store_, reader, DocumentChannels(source.Channels())); });
+        if (!ReadWhereTheyLie(file, reader, DocumentChannels(source.Channels()))) {
+            OnStore([this] { CreateStore(); });
+            ConvertData(file, reader.GetDataStream(0), reader.DataStart(), progress);
+            OnStore([&] { DropBlockPadding(*store_, reader, DocumentChannels(source.Channels())); });
+        }
         if (progress.Cancelled())
             result = kDecodeCancelled;
     } catch (const std::exception&) {

@@ -94,7 +94,8 @@ bool Tcodec::SaveEncoded(const TWriterFormat& writer, const TtqAudiodata& data, 
     TCaptureSuspension suspension;
     return ReportingSaveErrors([&] {
         TPendingFile pending(FileName, job_);
-        TPcmSource source(data.Store ? data.Store->FileName() : StorePath(), channels, rate, progress);
+        TPcmSource source(data.Store ? data.Store->FileName() : StorePath(),
+                          data.Store ? data.Store->Window() : TFileWindow{}, channels, rate, progress);
         TEncodeJob job{source, pending.Stream(), Encoders, progress, tempFolder_, TempName + ".encoder"};
         writer.Encode(job);
         // The encoded file is complete here and not yet the target.

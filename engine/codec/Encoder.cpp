@@ -18,8 +18,9 @@ void PutTag(std::vector<uint8_t>& bytes, size_t offset, const char* tag) { std::
 
 } // namespace
 
-TPcmSource::TPcmSource(const std::filesystem::path& store, int channels, uint32_t rate, TProgressSink& progress)
-    : stream_(store, fmOpenRead | fmShareDenyNone), channels_(channels), rate_(rate),
+TPcmSource::TPcmSource(const std::filesystem::path& store, TFileWindow window, int channels, uint32_t rate,
+                       TProgressSink& progress)
+    : stream_(store, window), channels_(channels), rate_(rate),
       frames_(stream_.Size() / (2 * channels)), progress_(progress) {}
 
 std::span<const int16_t> TPcmSource::Next() {

@@ -21,7 +21,9 @@ class TPcmSource {
 public:
     static constexpr int64_t kBlockFrames = 8192;
 
-    TPcmSource(const std::filesystem::path& store, int channels, uint32_t rate, TProgressSink& progress);
+    // window: where the samples lie in the store's file (all of it for a store of the temp folder).
+    TPcmSource(const std::filesystem::path& store, TFileWindow window, int channels, uint32_t rate,
+               TProgressSink& progress);
 
     int Channels() const { return channels_; }
     uint32_t Rate() const { return rate_; }

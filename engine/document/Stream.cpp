@@ -105,6 +105,11 @@ THandleStream::THandleStream(const std::filesystem::path& fileName, uint32_t mod
     }
 }
 
+THandleStream::THandleStream(const std::filesystem::path& fileName, TFileWindow window)
+    : THandleStream(fileName, fmOpenRead | fmShareDenyNone) {
+    window_ = window;
+}
+
 THandleStream::~THandleStream() {
     if (fd_ >= 0)
         ::close(fd_);
@@ -127,9 +132,12 @@ int64_t THandleStream::Read(void* buffer, int64_t count) {
 
 int64_t THandleStream::ReadAt(void* buffer, int64_t count, int64_t offset) const {
     auto* out = static_cast<uint8_t*>(buffer);
+    if (window_.Length >= 0)
+        count = std::clamp<int64_t>(window_.Length - offset, 0, count);
     int64_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pread(fd_, out + done, static_cast<size_t>(count - done), offset + done);
+        const ssize_t n =
+            ::pread(fd_, out + done, static_cast<size_t>(count - done), window_.Start + offset + done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -167,9 +175,12 @@ void THandleStream::WriteAt(const void* buffer, int64_t count, int64_t offset) c
 }
 
 void THandleStream::CopyRangeFrom(const THandleStream& source, int64_t from, int64_t count) {
+    // The kernel knows nothing of the source's window: what lies past it is not copied.
+    if (source.window_.Length >= 0 && from + count > source.window_.Length)
+        RaiseShortSource(source);
     int64_t done = 0;
     while (done < count) {
-        loff_t in = from + done;
+        loff_t in = source.window_.Start + from + done;
         loff_t out = position_ + done;
         const ssize_t n = ::copy_file_range(source.fd_, &in, fd_, &out, static_cast<size_t>(count - done), 0);
         if (n < 0 && errno == EINTR)
@@ -206,7 +217,8 @@ int64_t THandleStream::Size() const {
     struct stat info {};
     if (::fstat(fd_, &info) != 0)
         return 0;
-    return info.st_size;
+    const int64_t rest = std::max<int64_t>(info.st_size - window_.Start, 0);
+    return window_.Length >= 0 ? std::min(window_.Length, rest) : rest;
 }
 
 void THandleStream::SetSize(int64_t size) {

@@ -48,12 +48,22 @@ inline constexpr uint32_t fmOpenWrite = 0x0001;
 inline constexpr uint32_t fmOpenReadWrite = 0x0002;
 inline constexpr uint32_t fmShareDenyNone = 0x0040;
 
+// Length bytes of a file from Start (a negative length: to the end of the file).
+struct TFileWindow {
+    int64_t Start = 0;
+    int64_t Length = -1;
+};
+
 // A file opened by name; positioned reads and writes, so a second handle on the same
 // file (the player's) never disturbs this one.
 class THandleStream : public TStream {
 public:
     // fmCreate makes the file (mode 0600 unless rights say otherwise) or empties it.
     THandleStream(const std::filesystem::path& fileName, uint32_t mode, uint32_t rights = 0);
+    // Opens a window of the file read-only: offsets count from its start, it ends where
+    // the window ends, and nothing can be written through it (a WAVE file's samples read
+    // where they lie).
+    THandleStream(const std::filesystem::path& fileName, TFileWindow window);
     ~THandleStream() override;
     THandleStream(const THandleStream&) = delete;
     THandleStream& operator=(const THandleStream&) = delete;
@@ -82,6 +92,7 @@ public:
 
     const std::filesystem::path& FileName() const { return fileName_; }
     int Handle() const { return fd_; }
+    TFileWindow Window() const { return window_; }
 
 protected:
     [[noreturn]] void RaiseWriteError(int error) const;
@@ -90,6 +101,7 @@ private:
     std::filesystem::path fileName_;
     int fd_ = -1;
     int64_t position_ = 0;
+    TFileWindow window_;
 };
 
 // Creates fileName empty, only when no file of that name exists: false when one does

@@ -10,6 +10,11 @@ TtqFileStream::TtqFileStream(const std::filesystem::path& fileName, uint32_t mod
     ResetBuffers();
 }
 
+TtqFileStream::TtqFileStream(const std::filesystem::path& fileName, TFileWindow window)
+    : THandleStream(fileName, window) {
+    ResetBuffers();
+}
+
 int64_t TtqFileStream::Write(const void* buffer, int64_t count) {
     DropPages();
     return THandleStream::Write(buffer, count);

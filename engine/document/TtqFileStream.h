@@ -17,6 +17,8 @@ public:
     static constexpr int kPageSamples = 1024;
 
     TtqFileStream(const std::filesystem::path& fileName, uint32_t mode, uint32_t rights = 0);
+    // A read-only store over samples that lie in another file (see THandleStream).
+    TtqFileStream(const std::filesystem::path& fileName, TFileWindow window);
 
     // Any write drops the cached page, so the next sample read sees the new bytes.
     int64_t Write(const void* buffer, int64_t count) override;

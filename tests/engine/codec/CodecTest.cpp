@@ -3,6 +3,7 @@
 #include "engine/codec/DocumentModel.h"
 #include "engine/codec/FormatChooser.h"
 #include "engine/diagnostics/EventLog.h"
+#include "engine/shell/Errors.h"
 #include "support/FileSizeLimit.h"
 #include "support/Unprivileged.h"
 
@@ -266,6 +267,54 @@ TEST_F(CodecModule, StoreLayoutDataOpensAndSavesByteForByte) {
         ASSERT_EQ(saved.size(), 44 + pcm.size());
         EXPECT_TRUE(std::string(saved.data() + 44, pcm.size()) == pcm);
         EXPECT_EQ(RunCommand("soxi -s " + Quoted(folder / "out.wav")).Output, "30000\n");
+    }
+    std::filesystem::remove_all(shm);
+}
+
+// A one-way conversion reads samples in the store's layout where they lie (after a "fact"
+// chunk, with a frame cut short): every kind of save writes what it writes through a
+// store, from another file system too, the input stays as it was, no store is made and
+// nothing can be written through the window.
+TEST_F(CodecModule, SamplesReadWhereTheyLieSaveAsThroughAStore) {
+    const std::string shm = "/dev/shm/tq-codec-" + std::to_string(::getpid());
+    std::filesystem::create_directories(shm);
+    const std::string input =
+        WaveBytes(PcmFormat(2, 44100), Bytes(TestSignal(2, 30000)) + "\x01\x02\x03", 0, UINT32_MAX, 29000u);
+    const struct {
+        const char* name;
+        TCodecType type;
+        std::optional<TdeWaveFormat> wave;
+    } saves[] = {{"same.wav", TCodecType::ctWaveZovure, std::nullopt},
+                 {"eight.wav", TCodecType::ctWaveZovure, PcmFormat(2, 44100, 8)},
+                 {"out.flac", TCodecType::ctFlac, std::nullopt}};
+    for (const std::filesystem::path& folder : {dir_.Path(), std::filesystem::path(shm)}) {
+        WriteAll(folder / "in.wav", input);
+        for (const auto& save : saves) {
+            SCOPED_TRACE(folder / save.name);
+            const auto saved = [&](bool inPlace) {
+                TOpened opened(temp_);
+                opened.Codec.ReadInPlace = inPlace;
+                opened.Load(folder / "in.wav");
+                EXPECT_NE(opened.Data.Store, nullptr);
+                if (inPlace) {
+                    // Only the store's name is held (an empty file), no samples copied.
+                    EXPECT_EQ(std::filesystem::file_size(temp_ / (opened.Codec.TempName + ".wfc")), 0u);
+                    EXPECT_THROW(opened.Data.Store->Write("xx", 2), TError);
+                }
+                opened.Codec.CodecType = save.type;
+                if (save.wave)
+                    opened.Codec.ChooseWaveFormat(*save.wave);
+                opened.Codec.FileName = folder / save.name;
+                TNoProgress none;
+                EXPECT_TRUE(opened.Codec.SaveFile(opened.Data, none));
+                return ReadAll(folder / save.name);
+            };
+            const auto throughAStore = saved(false);
+            EXPECT_FALSE(throughAStore.empty());
+            EXPECT_TRUE(saved(true) == throughAStore);
+        }
+        const auto after = ReadAll(folder / "in.wav");
+        EXPECT_TRUE(std::string(after.begin(), after.end()) == input);
     }
     std::filesystem::remove_all(shm);
 }
