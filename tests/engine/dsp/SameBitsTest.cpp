@@ -1,0 +1,139 @@
+// The processors' fast paths (channels side by side in vector lanes) against plain scalar
+// references of the same arithmetic, channel by channel and frame by frame: equal bits over
+// each processor's settings, mono and stereo, 16-bit and float, in odd block lengths.
+#include "DspTestSignals.h"
+
+#include "engine/dsp/Phaser.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace tq {
+namespace {
+
+constexpr int kRate = 44100;
+
+// Interleaved samples in both layouts the references model.
+struct TSignal {
+    int channels;
+    std::vector<int16_t> values;
+};
+
+// Feeds the bytes to process in pieces of odd lengths (whole frames), as an effect would
+// hand over a range that is not a multiple of the block size.
+void InOddPieces(std::vector<uint8_t>& bytes, int frameBytes, const std::function<void(uint8_t*, int32_t)>& process) {
+    const int32_t pieces[] = {1, 777, 4093};
+    size_t offset = 0;
+    for (int i = 0; offset < bytes.size(); ++i) {
+        const size_t size = std::min(bytes.size() - offset, size_t(pieces[i % 3]) * frameBytes);
+        process(bytes.data() + offset, int32_t(size));
+        offset += size;
+    }
+}
+
+// Runs a configured processor over the signal as 16-bit and as float samples, block size
+// odd, and compares with the reference's output sample by sample.
+template <class P>
+void ExpectSameBits(const std::string& name, const TSignal& signal, const std::function<void(P&)>& configure,
+                    const std::function<std::vector<double>(const P&, const std::vector<double>&, int, bool)>& reference) {
+    for (const bool isFloat : {false, true}) {
+        P processor;
+        processor.SetEnabled(true);
+        processor.SetSampleSize(333);
+        configure(processor);
+        std::vector<double> input(signal.values.begin(), signal.values.end());
+        std::vector<uint8_t> bytes;
+        if (isFloat) {
+            std::vector<float> floats(signal.values.begin(), signal.values.end());
+            bytes = test::FloatBytes(floats);
+        } else {
+            bytes = test::Bytes(signal.values);
+        }
+        const int frameBytes = (isFloat ? 4 : 2) * signal.channels;
+        InOddPieces(bytes, frameBytes, [&](uint8_t* data, int32_t size) {
+            processor.Process(data, size, kRate, isFloat ? 32 : 16, uint8_t(signal.channels), isFloat);
+        });
+        const std::vector<double> expected = reference(processor, input, signal.channels, isFloat);
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const double got = isFloat ? double(ReadFloat(bytes.data() + 4 * i)) : double(Read16(bytes.data() + 2 * i));
+            ASSERT_EQ(got, expected[i]) << name << (isFloat ? ", float" : ", 16-bit") << ", channels "
+                                        << signal.channels << ", sample " << i;
+        }
+    }
+}
+
+double Stored(double value, bool isFloat) {
+    return isFloat ? double(float(value)) : double(std::lrint(std::clamp(value, -32768.0, 32767.0)));
+}
+
+// The phaser one channel at a time: memories, coefficient and last output single
+// precision, the rest double.
+std::vector<double> ReferencePhaser(const TDCPhaser& p, const std::vector<double>& input, int channels, bool isFloat) {
+    std::vector<double> out(input.size());
+    const double expRange = std::exp(4.0) - 1;
+    for (int c = 0; c < channels; ++c) {
+        const int k = p.Seperate() ? c : 0;
+        const double depth = p.Depth(k), feedback = p.Feedback(k), dryWet = p.DryWet(k), phase = p.StartPhase(k);
+        const double speed = 2 * std::numbers::pi * p.Frequency(k) / kRate;
+        std::array<float, TDCPhaser::kMaxStages> memories{};
+        float coefficient = 0, lastOutput = 0;
+        for (size_t frame = 0; frame * channels < input.size(); ++frame) {
+            const double m = input[frame * channels + c];
+            if (frame % 20 == 0) {
+                const double v = (std::cos(phase + speed * double(frame)) + 1) / 2;
+                coefficient = float(1 - (std::exp(4 * v) - 1) / expRange / 255 * depth);
+            }
+            double x = m + feedback * lastOutput / 100;
+            for (int i = 0; i < p.Stages(k); ++i) {
+                const double w = memories[size_t(i)];
+                memories[size_t(i)] = float(x + coefficient * w);
+                x = w - coefficient * double(memories[size_t(i)]);
+            }
+            lastOutput = float(x);
+            out[frame * channels + c] = Stored((dryWet * x + m * (255 - dryWet)) / 255, isFloat);
+        }
+    }
+    return out;
+}
+
+TEST(SameBits, Phaser) {
+    const struct {
+        const char* name;
+        std::function<void(TDCPhaser&)> configure;
+    } cases[] = {
+        {"defaults", [](TDCPhaser&) {}},
+        {"no stages", [](TDCPhaser& p) { p.SetStages(0, 0); }},
+        {"one stage, all wet, strong feedback", [](TDCPhaser& p) {
+             p.SetStages(0, 1);
+             p.SetDryWet(0, 255);
+             p.SetFeedback(0, 99);
+         }},
+        {"most stages, full depth, fast", [](TDCPhaser& p) {
+             p.SetStages(0, 255);
+             p.SetDepth(0, 255);
+             p.SetFrequency(0, 7.5f);
+         }},
+        {"separate, same stages, other settings", [](TDCPhaser& p) {
+             p.SetSeperate(true);
+             p.SetFeedback(1, 0);
+             p.SetDepth(1, 20);
+             p.SetStartPhase(1, 1.0f);
+             p.SetDryWet(2, 0);
+         }},
+        {"separate, different stages", [](TDCPhaser& p) {
+             p.SetSeperate(true);
+             p.SetStages(1, 5);
+             p.SetStages(2, 5);
+         }},
+    };
+    for (const auto& c : cases)
+        for (const int channels : {1, 2, 3})
+            ExpectSameBits<TDCPhaser>(c.name, {channels, test::MusicLike(6001, channels, 20000)}, c.configure,
+                                      ReferencePhaser);
+}
+
+} // namespace
+} // namespace tq
