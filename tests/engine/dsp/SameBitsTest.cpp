@@ -3,11 +3,16 @@
 // each processor's settings, mono and stereo, 16-bit and float, in odd block lengths.
 #include "DspTestSignals.h"
 
+#include "engine/dsp/Bandpass.h"
+#include "engine/dsp/Highpass.h"
+#include "engine/dsp/Lowpass.h"
+#include "engine/dsp/Notch.h"
 #include "engine/dsp/Phaser.h"
 
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -38,9 +43,11 @@ void InOddPieces(std::vector<uint8_t>& bytes, int frameBytes, const std::functio
 // odd, and compares with the reference's output sample by sample.
 template <class P>
 void ExpectSameBits(const std::string& name, const TSignal& signal, const std::function<void(P&)>& configure,
-                    const std::function<std::vector<double>(const P&, const std::vector<double>&, int, bool)>& reference) {
+                    const std::function<std::vector<double>(const P&, const std::vector<double>&, int, bool)>& reference,
+                    const std::function<std::unique_ptr<P>()>& make = [] { return std::make_unique<P>(); }) {
     for (const bool isFloat : {false, true}) {
-        P processor;
+        const std::unique_ptr<P> made = make();
+        P& processor = *made;
         processor.SetEnabled(true);
         processor.SetSampleSize(333);
         configure(processor);
@@ -133,6 +140,94 @@ TEST(SameBits, Phaser) {
         for (const int channels : {1, 2, 3})
             ExpectSameBits<TDCPhaser>(c.name, {channels, test::MusicLike(6001, channels, 20000)}, c.configure,
                                       ReferencePhaser);
+}
+
+// One step of the state-variable filter as one channel alone runs it, memories stored as
+// floats between frames.
+struct TReferenceSvf {
+    float s1 = 0, s2 = 0;
+    std::array<double, 3> Step(double g, double x) {
+        const double hp = (x - (1 + g) * s1 - s2) / (1 + g + g * g);
+        const double v1 = g * hp;
+        const double bp = v1 + s1;
+        s1 = float(bp + v1);
+        const double v2 = g * bp;
+        const double lp = v2 + s2;
+        s2 = float(lp + v2);
+        return {lp, bp, hp};
+    }
+};
+
+// Runs step(channel, x) channel by channel, frame by frame.
+std::vector<double> PerChannel(const std::vector<double>& input, int channels, bool isFloat,
+                               const std::function<double(int, double)>& step) {
+    std::vector<double> out(input.size());
+    for (int c = 0; c < channels; ++c)
+        for (size_t i = size_t(c); i < input.size(); i += size_t(channels))
+            out[i] = Stored(step(c, input[i]), isFloat);
+    return out;
+}
+
+TEST(SameBits, CutoffFilters) {
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<TDCCutoffFilter>()> make;
+        int output; // 0 low, 1 band, 2 high
+    } kinds[] = {
+        {"lowpass", [] { return std::make_unique<TDCLowpass>(); }, 0},
+        {"notch", [] { return std::make_unique<TDCNotch>(); }, 1},
+        {"highpass", [] { return std::make_unique<TDCHighpass>(); }, 2},
+    };
+    // Cut-offs per channel slot, the last one at Nyquist (a huge coefficient).
+    const std::array<int32_t, 3> cutoffs[] = {{453, 453, 453}, {1, 9000, 0}, {10000, 200, 4000}};
+    for (const auto& kind : kinds)
+        for (const auto& cutoff : cutoffs)
+            for (const int channels : {1, 2, 3}) {
+                const auto configure = [&](TDCCutoffFilter& f) {
+                    f.SetSeperate(true);
+                    for (int c = 0; c < 3; ++c)
+                        f.SetCutoff(c, cutoff[size_t(c)]);
+                };
+                const auto reference = [&](const TDCCutoffFilter& f, const std::vector<double>& input, int n,
+                                           bool isFloat) {
+                    std::array<TReferenceSvf, 3> svf{};
+                    return PerChannel(input, n, isFloat, [&](int c, double x) {
+                        const int64_t nyquist = kRate / 2;
+                        const int64_t hertz =
+                            std::clamp<int64_t>(f.Cutoff(c) * nyquist / 10000, isFloat ? 0 : 1, nyquist);
+                        return svf[size_t(c)].Step(double(SvfCoefficient(hertz, kRate)), x)[size_t(kind.output)];
+                    });
+                };
+                ExpectSameBits<TDCCutoffFilter>(kind.name, {channels, test::MusicLike(6001, channels, 20000)},
+                                                configure, reference, kind.make);
+            }
+}
+
+TEST(SameBits, Bandpass) {
+    const std::array<float, 3> lows[] = {{300, 300, 300}, {0, 20, 5000}};
+    const std::array<float, 3> highs[] = {{3000, 3000, 3000}, {22050, 400, 30000}};
+    for (size_t k = 0; k < 2; ++k)
+        for (const int channels : {1, 2, 3}) {
+            const auto configure = [&](TDCBandpass& p) {
+                p.SetSeperate(true);
+                for (int c = 0; c < 3; ++c) {
+                    p.SetCutoffLow(c, lows[k][size_t(c)]);
+                    p.SetCutoffHigh(c, highs[k][size_t(c)]);
+                }
+            };
+            const auto reference = [&](const TDCBandpass& p, const std::vector<double>& input, int n, bool isFloat) {
+                std::array<TReferenceSvf, 3> high{}, low{};
+                const auto g = [](float hertz, float lowest) {
+                    return double(float(SvfCoefficient(std::clamp(hertz, lowest, float(kRate / 2)), kRate)));
+                };
+                return PerChannel(input, n, isFloat, [&](int c, double x) {
+                    const double lp = high[size_t(c)].Step(g(p.CutoffHigh(c), 1), x)[0];
+                    return low[size_t(c)].Step(g(p.CutoffLow(c), isFloat ? 0.0f : 1.0f), lp)[2];
+                });
+            };
+            ExpectSameBits<TDCBandpass>("bandpass", {channels, test::MusicLike(6001, channels, 20000)}, configure,
+                                        reference);
+        }
 }
 
 } // namespace
