@@ -31,7 +31,7 @@ void TDCBandpass::ProcessBlock(uint8_t* data, int32_t frames, int32_t sampleRate
         struct TStages {
             TSvfLanes<V> high, low;
         };
-        return TLaneKernel{TStages{{&gHigh[c], &highStage_[c]}, {&gLow[c], &lowStage_[c]}},
+        return TLaneKernel{TStages{{LanesAt<V>(&gHigh[c]), &highStage_[c]}, {LanesAt<V>(&gLow[c]), &lowStage_[c]}},
                            [](TStages& s, V x) { return s.low.Step(s.high.Step(x).lp).hp; },
                            [this, c](const TStages& s) {
                                s.high.Save(&highStage_[c]);

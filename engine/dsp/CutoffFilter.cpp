@@ -23,7 +23,7 @@ template <class L>
 void TDCCutoffFilter::ProcessBlock(uint8_t* data, int32_t frames, int32_t sampleRate, int channels) {
     const std::array<double, kChannelSlots> g = BlockCoefficients(sampleRate, channels, L::kIsFloat);
     MapChannelPairs<L>(data, frames, channels, [&]<class V>(V, int c) {
-        return TLaneKernel{TSvfLanes<V>(&g[c], &state_[c]),
+        return TLaneKernel{TSvfLanes<V>(LanesAt<V>(&g[c]), &state_[c]),
                            [output = output_](TSvfLanes<V>& filter, V x) {
                                const TSvfOutputsOf<V> out = filter.Step(x);
                                return output == TSvfOutput::Low ? out.lp

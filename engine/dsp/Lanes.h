@@ -23,6 +23,11 @@ template <class V, class Value> V LanesOf(Value&& value) {
         return _mm_setr_pd(value(0), value(1));
 }
 
+// A vector of values[0], values[1] ...
+template <class V> V LanesAt(const double* values) {
+    return LanesOf<V>([&](int i) { return values[i]; });
+}
+
 inline double Lane(double v, int) { return v; }
 inline double Lane(TLanes2 v, int i) { return i == 0 ? _mm_cvtsd_f64(v) : _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
 
@@ -46,25 +51,32 @@ template <class State, class Step, class Save> TLaneKernel(State, Step, Save) ->
 // Runs each pair of neighbouring channels of an interleaved block through a two-lane
 // kernel, and a last odd channel through a one-lane kernel, over all frames: the channels
 // are independent, so the order of the groups does not change a bit. open(V{}, c) gives
-// the kernel of channels c.., with operator()(V) -> V per frame and Close() at the end.
-template <class L, class V, class Open> void MapLaneGroup(uint8_t* data, int32_t frames, int channels, int c, Open& open) {
+// the kernel of channels c.., with operator()(V) -> V per frame and Close() at the end;
+// write(p, y) stores each lane's result (by default in the layout's work domain).
+template <class L, class V, class Open, class Write>
+void MapLaneGroup(uint8_t* data, int32_t frames, int channels, int c, Open& open, Write& write) {
     auto kernel = open(V{}, c);
     const int stride = channels * L::kBytes;
     uint8_t* p = data + c * L::kBytes;
     for (int32_t f = 0; f < frames; ++f, p += stride) {
         const V y = kernel(LanesOf<V>([&](int i) { return L::ReadWork(p + i * L::kBytes); }));
         for (int i = 0; i < kLaneCount<V>; ++i)
-            L::WriteWork(p + i * L::kBytes, Lane(y, i));
+            write(p + i * L::kBytes, Lane(y, i));
     }
     kernel.Close();
 }
 
-template <class L, class Open> void MapChannelPairs(uint8_t* data, int32_t frames, int channels, Open&& open) {
+template <class L, class Open, class Write>
+void MapChannelPairs(uint8_t* data, int32_t frames, int channels, Open&& open, Write&& write) {
     int c = 0;
     for (; c + 1 < channels; c += 2)
-        MapLaneGroup<L, TLanes2>(data, frames, channels, c, open);
+        MapLaneGroup<L, TLanes2>(data, frames, channels, c, open, write);
     if (c < channels)
-        MapLaneGroup<L, double>(data, frames, channels, c, open);
+        MapLaneGroup<L, double>(data, frames, channels, c, open, write);
+}
+
+template <class L, class Open> void MapChannelPairs(uint8_t* data, int32_t frames, int channels, Open&& open) {
+    MapChannelPairs<L>(data, frames, channels, open, [](uint8_t* p, double y) { L::WriteWork(p, y); });
 }
 
 } // namespace tq

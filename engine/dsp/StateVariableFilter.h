@@ -26,9 +26,9 @@ using TSvfOutputs = TSvfOutputsOf<double>;
 template <class V> struct TSvfLanes {
     V g, onePlusG, denominator, s1, s2;
 
-    // g and the states of as many channels as V has lanes.
-    TSvfLanes(const double* gs, const TSvfState* states)
-        : g(LanesOf<V>([&](int i) { return gs[i]; })), onePlusG(1 + g), denominator(1 + g + g * g),
+    // The coefficients and the states of as many channels as V has lanes.
+    TSvfLanes(V coefficients, const TSvfState* states)
+        : g(coefficients), onePlusG(1 + g), denominator(1 + g + g * g),
           s1(LanesOf<V>([&](int i) { return double(states[i].s1); })),
           s2(LanesOf<V>([&](int i) { return double(states[i].s2); })) {}
 
@@ -54,7 +54,7 @@ template <class V> struct TSvfLanes {
 
 // One step of one channel's filter.
 inline TSvfOutputs SvfStep(TSvfState& state, double g, double x) {
-    TSvfLanes<double> filter(&g, &state);
+    TSvfLanes<double> filter(g, &state);
     const TSvfOutputs out = filter.Step(x);
     filter.Save(&state);
     return out;

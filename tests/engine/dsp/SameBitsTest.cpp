@@ -8,6 +8,7 @@
 #include "engine/dsp/Lowpass.h"
 #include "engine/dsp/Notch.h"
 #include "engine/dsp/Phaser.h"
+#include "engine/dsp/TrueBass.h"
 
 #include <algorithm>
 #include <array>
@@ -226,6 +227,32 @@ TEST(SameBits, Bandpass) {
                 });
             };
             ExpectSameBits<TDCBandpass>("bandpass", {channels, test::MusicLike(6001, channels, 20000)}, configure,
+                                        reference);
+        }
+}
+
+TEST(SameBits, TrueBass) {
+    const struct {
+        int32_t frequency;
+        std::array<uint16_t, 3> volumes;
+    } cases[] = {{200, {200, 200, 200}}, {60, {400, 0, 65535}}, {22050, {1000, 50, 400}}};
+    for (const auto& k : cases)
+        for (const int channels : {1, 2, 3}) {
+            const auto configure = [&](TDCTrueBass& p) {
+                p.SetSeperate(true);
+                p.SetFrequency(k.frequency);
+                for (int c = 0; c < 3; ++c)
+                    p.SetVolume(c, k.volumes[size_t(c)]);
+            };
+            const auto reference = [&](const TDCTrueBass& p, const std::vector<double>& input, int n, bool isFloat) {
+                std::array<TReferenceSvf, 3> svf{};
+                const double g = double(SvfCoefficient(p.Frequency(), kRate));
+                return PerChannel(input, n, isFloat, [&](int c, double x) {
+                    const double bass = svf[size_t(c)].Step(g, x)[0] * p.Volume(c) / 400;
+                    return isFloat ? x + bass : x + double(std::lrint(bass));
+                });
+            };
+            ExpectSameBits<TDCTrueBass>("true bass", {channels, test::MusicLike(6001, channels, 20000)}, configure,
                                         reference);
         }
 }
