@@ -4,6 +4,7 @@
 #include "DspTestSignals.h"
 
 #include "engine/dsp/Bandpass.h"
+#include "engine/dsp/Compressor.h"
 #include "engine/dsp/Highpass.h"
 #include "engine/dsp/Lowpass.h"
 #include "engine/dsp/Notch.h"
@@ -254,6 +255,51 @@ TEST(SameBits, TrueBass) {
             };
             ExpectSameBits<TDCTrueBass>("true bass", {channels, test::MusicLike(6001, channels, 20000)}, configure,
                                         reference);
+        }
+}
+
+// The compressor sample by sample in buffer order, its detector shared by the channels.
+std::vector<double> ReferenceCompressor(const TDCCompressor& p, const std::vector<double>& input, int, bool isFloat) {
+    const auto smoothing = [](float seconds) {
+        return 1 - 1 / std::exp((1.0 / kRate) / (-double(seconds) / std::log(1 - 0.9)));
+    };
+    const double threshold = std::pow(10.0, p.ThresholdDB() / 20.0), makeUp = std::pow(10.0, p.GainDB() / 20.0);
+    const double attack = smoothing(p.AttackTime()), decay = smoothing(p.DecayTime());
+    const double scale = isFloat ? 1 : 32768;
+    std::vector<double> squares(size_t(int32_t(double(kRate) * 2 / 1000 + 0.5)), 0.0);
+    size_t position = 0;
+    double sum = 0, gain = 1;
+    std::vector<double> out;
+    for (const double value : input) {
+        const double x = value / scale;
+        sum -= squares[position];
+        squares[position] = x * x;
+        sum += squares[position];
+        const auto level = float(std::sqrt(sum / int32_t(squares.size()) * 2));
+        position = (position + 1) % squares.size();
+        const bool above = level > threshold;
+        const double target = above ? std::pow(threshold / level, 1 - 1 / double(p.Ratio())) : 1;
+        gain += (target - gain) * (above ? attack : decay);
+        out.push_back(Stored(std::clamp(x * (makeUp * gain), -1.0, 1.0) * scale, isFloat));
+    }
+    return out;
+}
+
+TEST(SameBits, Compressor) {
+    const struct {
+        float threshold, ratio, attack, decay, gain;
+    } cases[] = {{-12, 2, 0.05f, 0.5f, 0}, {-30, 10, 0.001f, 0.01f, 6}, {0, 1, 1, 2, -3}};
+    for (const auto& k : cases)
+        for (const int channels : {1, 2}) {
+            const auto configure = [&](TDCCompressor& p) {
+                p.SetThresholdDB(k.threshold);
+                p.SetRatio(k.ratio);
+                p.SetAttackTime(k.attack);
+                p.SetDecayTime(k.decay);
+                p.SetGainDB(k.gain);
+            };
+            ExpectSameBits<TDCCompressor>("compressor", {channels, test::MusicLike(6001, channels, 20000)},
+                                          configure, ReferenceCompressor);
         }
 }
 
