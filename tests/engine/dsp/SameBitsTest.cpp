@@ -9,6 +9,7 @@
 #include "engine/dsp/Lowpass.h"
 #include "engine/dsp/Notch.h"
 #include "engine/dsp/Phaser.h"
+#include "engine/dsp/PitchScale.h"
 #include "engine/dsp/TrueBass.h"
 
 #include <algorithm>
@@ -300,6 +301,52 @@ TEST(SameBits, Compressor) {
             };
             ExpectSameBits<TDCCompressor>("compressor", {channels, test::MusicLike(6001, channels, 20000)},
                                           configure, ReferenceCompressor);
+        }
+}
+
+// Channels on two threads against each channel alone through a mono pitch scaler with
+// that channel's settings.
+TEST(SameBits, PitchScaleChannelsOnTwoThreads) {
+    const struct {
+        TDCFFTSize size;
+        std::array<uint16_t, 3> pitch;
+        std::array<uint8_t, 3> oversampling;
+    } cases[] = {{TDCFFTSize::fts2048, {1189, 1189, 1189}, {8, 8, 8}},
+                 {TDCFFTSize::fts512, {500, 2000, 1000}, {4, 16, 0}}};
+    for (const auto& k : cases)
+        for (const int channels : {2, 3}) {
+            const auto configure = [&](TDCPitchScale& p) {
+                p.SetSampleSize(4097);
+                p.SetFFTSize(k.size);
+                p.SetSeperate(true);
+                for (int c = 0; c < 3; ++c) {
+                    p.SetPitch(c, k.pitch[size_t(c)]);
+                    p.SetOversampling(c, k.oversampling[size_t(c)]);
+                }
+            };
+            const auto reference = [&](const TDCPitchScale& p, const std::vector<double>& input, int n, bool isFloat) {
+                std::vector<double> out(input.size());
+                for (int c = 0; c < n; ++c) {
+                    TDCPitchScale mono;
+                    mono.SetEnabled(true);
+                    mono.SetSampleSize(0);
+                    mono.SetFFTSize(p.FFTSize());
+                    mono.SetPitch(0, p.Pitch(c));
+                    mono.SetOversampling(0, p.Oversampling(c));
+                    std::vector<float> samples;
+                    for (size_t i = size_t(c); i < input.size(); i += size_t(n))
+                        samples.push_back(float(input[i]));
+                    auto bytes = isFloat ? test::FloatBytes(samples)
+                                         : test::Bytes(std::vector<int16_t>(samples.begin(), samples.end()));
+                    mono.Process(bytes.data(), int32_t(bytes.size()), kRate, isFloat ? 32 : 16, 1, isFloat);
+                    for (size_t i = 0; i < samples.size(); ++i)
+                        out[i * size_t(n) + size_t(c)] =
+                            isFloat ? double(ReadFloat(bytes.data() + 4 * i)) : double(Read16(bytes.data() + 2 * i));
+                }
+                return out;
+            };
+            ExpectSameBits<TDCPitchScale>("pitch scale", {channels, test::MusicLike(12001, channels, 20000)},
+                                          configure, reference);
         }
 }
 
