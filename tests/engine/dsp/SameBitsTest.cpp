@@ -34,10 +34,10 @@ struct TSignal {
 // Feeds the bytes to process in pieces of odd lengths (whole frames), as an effect would
 // hand over a range that is not a multiple of the block size.
 void InOddPieces(std::vector<uint8_t>& bytes, int frameBytes, const std::function<void(uint8_t*, int32_t)>& process) {
-    const int32_t pieces[] = {1, 777, 4093};
+    const int32_t pieces[] = {1, 777, 4093, 40961};
     size_t offset = 0;
     for (int i = 0; offset < bytes.size(); ++i) {
-        const size_t size = std::min(bytes.size() - offset, size_t(pieces[i % 3]) * frameBytes);
+        const size_t size = std::min(bytes.size() - offset, size_t(pieces[i % 4]) * frameBytes);
         process(bytes.data() + offset, int32_t(size));
         offset += size;
     }
@@ -350,7 +350,7 @@ TEST(SameBits, PitchScaleChannelsOnTwoThreads) {
     for (const auto& k : cases)
         for (const int channels : {2, 3}) {
             const auto configure = [&](TDCPitchScale& p) {
-                p.SetSampleSize(4097);
+                p.SetSampleSize(0);
                 p.SetFFTSize(k.size);
                 p.SetSeperate(true);
                 for (int c = 0; c < 3; ++c) {
@@ -366,7 +366,7 @@ TEST(SameBits, PitchScaleChannelsOnTwoThreads) {
                     mono.SetOversampling(0, p.Oversampling(c));
                 });
             };
-            ExpectSameBits<TDCPitchScale>("pitch scale", {channels, test::MusicLike(12001, channels, 20000)},
+            ExpectSameBits<TDCPitchScale>("pitch scale", {channels, test::MusicLike(50001, channels, 20000)},
                                           configure, reference);
         }
 }
@@ -378,7 +378,7 @@ TEST(SameBits, EqualizerChannelsOnTwoThreads) {
     for (const TDCFFTSize size : {TDCFFTSize::fts1024, TDCFFTSize::fts8192})
         for (const int channels : {2, 3}) {
             const auto configure = [&](TDCEqualizer& p) {
-                p.SetSampleSize(4097);
+                p.SetSampleSize(0);
                 p.SetFFTSize(size);
                 p.SetSeperate(true);
                 for (int c = 0; c < 3; ++c)
@@ -393,7 +393,7 @@ TEST(SameBits, EqualizerChannelsOnTwoThreads) {
                         mono.SetBand(0, bin, gain(c, bin));
                 });
             };
-            ExpectSameBits<TDCEqualizer>("equalizer", {channels, test::MusicLike(20001, channels, 20000)}, configure,
+            ExpectSameBits<TDCEqualizer>("equalizer", {channels, test::MusicLike(50001, channels, 20000)}, configure,
                                          reference);
         }
 }
