@@ -5,6 +5,7 @@
 
 #include "engine/dsp/Bandpass.h"
 #include "engine/dsp/Compressor.h"
+#include "engine/dsp/DMOChorus.h"
 #include "engine/dsp/Equalizer.h"
 #include "engine/dsp/Highpass.h"
 #include "engine/dsp/Lowpass.h"
@@ -396,6 +397,70 @@ TEST(SameBits, EqualizerChannelsOnTwoThreads) {
             ExpectSameBits<TDCEqualizer>("equalizer", {channels, test::MusicLike(50001, channels, 20000)}, configure,
                                          reference);
         }
+}
+
+// The chorus channel by channel inside each frame, on the effect's ±1 floats.
+std::vector<float> ReferenceChorus(const TChorusParameters& p, std::vector<float> samples, int channels) {
+    const double wet = p.WetDryMix / 100.0, feedback = p.Feedback / 100.0, framesPerMs = kRate / 1000.0;
+    const double swing = p.Depth / 100.0 * TDCDMOChorus::kSwingMs * framesPerMs, base = p.Delay * framesPerMs;
+    const auto length = int32_t(std::ceil((20 + TDCDMOChorus::kSwingMs) * kRate / 1000.0)) + 2;
+    std::vector<std::vector<float>> lines(2, std::vector<float>(size_t(length), 0.0f));
+    double phase = 0;
+    int32_t write = 0;
+    for (size_t f = 0; f * channels < samples.size(); ++f) {
+        for (int c = 0; c < channels; ++c) {
+            float& sample = samples[f * channels + c];
+            const double lfo = ChorusOscillator(phase + (c == 1 ? (p.Phase - 2) * 0.25 : 0), p.Waveform);
+            const double delay = std::max(1.0, base + swing * (lfo + 1) / 2);
+            double read = write - delay;
+            if (read < 0)
+                read += length;
+            const auto whole = int32_t(read);
+            const double fraction = read - whole;
+            const std::vector<float>& line = lines[size_t(c)];
+            const double delayed =
+                line[size_t(whole)] * (1 - fraction) + line[size_t(whole + 1 >= length ? 0 : whole + 1)] * fraction;
+            lines[size_t(c)][size_t(write)] = float(sample + delayed * feedback);
+            sample = float(sample * (1 - wet) + delayed * wet);
+        }
+        write = write + 1 >= length ? 0 : write + 1;
+        phase += p.Frequency / kRate;
+        if (phase >= 1)
+            phase -= 1;
+    }
+    return samples;
+}
+
+TEST(SameBits, DMOChorus) {
+    const TChorusParameters cases[] = {
+        {},
+        {100, 100, 99, 10, 0, 20, 0},
+        {30, 0, -99, 0, 1, 0, 4},
+        {70, 55, 40, 0.25f, 1, 2, 1},
+    };
+    for (const TChorusParameters& k : cases)
+        for (const int channels : {1, 2})
+            for (const bool isFloat : {false, true}) {
+                TDCDMOChorus chorus;
+                chorus.SetEnabled(true);
+                chorus.SetSampleSize(333);
+                chorus.SetAllParameters(k);
+                chorus.Init(kRate, isFloat ? 32 : 16, isFloat, uint8_t(channels));
+                const auto values = test::MusicLike(50001, channels, 20000);
+                std::vector<float> work;
+                for (const int16_t v : values)
+                    work.push_back(isFloat ? float(v) / 32768 : float(v / 32768.0));
+                auto bytes = isFloat ? test::FloatBytes(work) : test::Bytes(values);
+                InOddPieces(bytes, (isFloat ? 4 : 2) * channels,
+                            [&](uint8_t* data, int32_t size) { chorus.Process(data, size); });
+                const auto expected = ReferenceChorus(k, work, channels);
+                for (size_t i = 0; i < expected.size(); ++i) {
+                    const double got =
+                        isFloat ? double(ReadFloat(bytes.data() + 4 * i)) : double(Read16(bytes.data() + 2 * i));
+                    ASSERT_EQ(got, Stored(double(expected[i]) * (isFloat ? 1 : 32768), isFloat))
+                        << "case " << (&k - cases) << ", channels " << channels << ", float " << isFloat << ", sample " << i;
+                }
+            }
 }
 
 } // namespace
