@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <thread>
 
 namespace tq {
 namespace {
@@ -24,20 +23,17 @@ void MultiplySpectra(float* __restrict x, const float* __restrict response, int 
 
 TDCEqualizer::TDCEqualizer()
     : band_(size_t(kChannelSlots) * kMaxFFTPoints, 2.0f), overlap_(size_t(kChannelSlots) * kOverlapCapacity, 0.0f) {
-    for (TDCFFT& processing : processing_) {
-        processing.SetScale(true);
-        processing.SetReOrder(false);
-    }
+    processing_.SetScale(true);
+    processing_.SetReOrder(false);
     SetFFTSize(TDCFFTSize::fts1024);
 }
 
 void TDCEqualizer::SetFFTSize(TDCFFTSize size) {
-    for (TDCFFT& processing : processing_)
-        processing.SetFFTSize(size);
+    processing_.SetFFTSize(size);
     for (TDCFFT& response : responses_)
         response.SetFFTSize(size);
-    hop_ = 3 * processing_[0].FFTSizeInt() / 4;
-    overlapLength_ = processing_[0].FFTSizeInt() / 4;
+    hop_ = 3 * processing_.FFTSizeInt() / 4;
+    overlapLength_ = processing_.FFTSizeInt() / 4;
 }
 
 int8_t TDCEqualizer::Band(int channel, int bin) const {
@@ -89,23 +85,23 @@ void TDCEqualizer::Design(int slot) {
 }
 
 template <class L>
-void TDCEqualizer::ProcessChannel(TDCFFT& processing, uint8_t* data, int32_t frames, int channels, int channel) {
-    const int n = processing.FFTSizeInt();
+void TDCEqualizer::ProcessChannel(uint8_t* data, int32_t frames, int channels, int channel) {
+    const int n = processing_.FFTSizeInt();
     const float* response = responses_[Seperate() ? channel : 0].Buffer();
     float* overlap = overlap_.data() + size_t(channel) * kOverlapCapacity;
-    float* x = processing.Buffer();
+    float* x = processing_.Buffer();
     const int stride = channels * L::kBytes;
     for (int32_t remaining = frames; remaining > 0; remaining -= hop_) {
         const int32_t start = frames - remaining;
         const int32_t count = std::min(hop_, remaining);
         uint8_t* first = data + (size_t(start) * channels + channel) * L::kBytes;
-        processing.Clear();
+        processing_.Clear();
         const uint8_t* p = first;
         for (int32_t k = 0; k < count; ++k, p += stride)
             x[2 * k] = float(L::ReadWork(p));
-        processing.Forward();
+        processing_.Forward();
         MultiplySpectra(x, response, n);
-        processing.Inverse();
+        processing_.Inverse();
         for (int k = 0; k < overlapLength_; ++k)
             x[2 * k] += overlap[k];
         for (int k = 0; k < overlapLength_; ++k)
@@ -123,20 +119,8 @@ void TDCEqualizer::Process(uint8_t* buffer, int32_t size, uint8_t bits, uint8_t 
                 Design(slot);
             redesign_ = false;
         }
-        // The channels share only the responses, which they read: every other channel on a
-        // second thread gives the bits of one after the other. A block shorter than a hop
-        // is not worth a thread.
-        const auto run = [&](int first, int step) {
-            for (int c = first; c < channels; c += step)
-                ProcessChannel<L>(processing_[size_t(first % 2)], data, frames, channels, c);
-        };
-        if (channels < 2 || frames < hop_) {
-            run(0, 1);
-            return;
-        }
-        std::thread second(run, 1, 2);
-        run(0, 2);
-        second.join();
+        for (int c = 0; c < channels; ++c)
+            ProcessChannel<L>(data, frames, channels, c);
     });
 }
 

@@ -16,7 +16,7 @@ public:
 
     TDCEqualizer();
 
-    TDCFFTSize FFTSize() const { return processing_[0].FFTSize(); }
+    TDCFFTSize FFTSize() const { return processing_.FFTSize(); }
     void SetFFTSize(TDCFFTSize size);
     // Gain of one bin in fifths of a decibel (100 multiplies by ten); 0 leaves it flat.
     int8_t Band(int channel, int bin) const;
@@ -30,11 +30,9 @@ public:
 
 private:
     void Design(int slot);
-    template <class L>
-    void ProcessChannel(TDCFFT& processing, uint8_t* data, int32_t frames, int channels, int channel);
+    template <class L> void ProcessChannel(uint8_t* data, int32_t frames, int channels, int channel);
 
-    // One transform per thread: every other channel runs on a second one.
-    std::array<TDCFFT, 2> processing_;
+    TDCFFT processing_;
     std::array<TDCFFT, kChannelSlots> responses_;
     std::vector<float> band_;
     std::vector<float> overlap_;

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <thread>
 
 namespace tq {
 namespace {
@@ -45,12 +44,10 @@ void TDCPitchScale::ClearState() {
 
 void TDCPitchScale::SetFFTSize(TDCFFTSize size) {
     ClearState();
-    for (TScratch& x : scratch_) {
-        x.fft.SetFFTSize(size);
-        x.fft.SetReOrder(true);
-        x.fft.SetScale(false);
-    }
-    const int n = scratch_[0].fft.FFTSizeInt();
+    fft_.SetFFTSize(size);
+    fft_.SetReOrder(true);
+    fft_.SetScale(false);
+    const int n = fft_.FFTSizeInt();
     analysisWindow_.resize(size_t(n));
     synthesisWindow_.resize(size_t(n));
     for (int i = 0; i < n; ++i) {
@@ -59,14 +56,14 @@ void TDCPitchScale::SetFFTSize(TDCFFTSize size) {
     }
 }
 
-void TDCPitchScale::Analyse(TScratch& scratch, TChannel& channel, const TFrameSettings& s) {
-    const int n = scratch.fft.FFTSizeInt();
-    float* x = scratch.fft.Buffer();
+void TDCPitchScale::Analyse(TChannel& channel, const TFrameSettings& s) {
+    const int n = fft_.FFTSizeInt();
+    float* x = fft_.Buffer();
     for (int i = 0; i < n; ++i) {
         x[2 * i] = float(channel.inputQueue[size_t(i)] * analysisWindow_[size_t(i)]);
         x[2 * i + 1] = 0;
     }
-    scratch.fft.Forward();
+    fft_.Forward();
     for (int k = 0; k <= n / 2; ++k) {
         const double re = x[2 * k], im = x[2 * k + 1];
         const double phase = std::atan2(-im, re);
@@ -77,47 +74,45 @@ void TDCPitchScale::Analyse(TScratch& scratch, TChannel& channel, const TFrameSe
         auto q = int64_t(d / kPi);
         q += q % 2;
         d -= kPi * double(q);
-        scratch.analysisMagnitude[size_t(k)] = 2 * std::sqrt(re * re + im * im);
-        scratch.analysisFrequency[size_t(k)] = k * s.binHertz + (s.oversampling * d / (2 * kPi)) * s.binHertz;
+        analysisMagnitude_[size_t(k)] = 2 * std::sqrt(re * re + im * im);
+        analysisFrequency_[size_t(k)] = k * s.binHertz + (s.oversampling * d / (2 * kPi)) * s.binHertz;
     }
 }
 
-void TDCPitchScale::Shift(TScratch& scratch, const TFrameSettings& s) {
-    const int half = scratch.fft.FFTSizeInt() / 2;
-    std::vector<double>& magnitude = scratch.synthesisMagnitude;
-    std::vector<double>& frequency = scratch.synthesisFrequency;
-    std::fill_n(magnitude.begin(), half + 1, 0.0);
-    std::fill_n(frequency.begin(), half + 1, 0.0);
+void TDCPitchScale::Shift(const TFrameSettings& s) {
+    const int half = fft_.FFTSizeInt() / 2;
+    std::fill_n(synthesisMagnitude_.begin(), half + 1, 0.0);
+    std::fill_n(synthesisFrequency_.begin(), half + 1, 0.0);
     for (int l = 0; l <= half; ++l) {
         // A pitch of 0 maps every bin past the end (or to NaN): nothing is taken.
         const double source = std::nearbyint(l / s.pitch);
         if (!(source <= half))
             continue;
         const auto i = size_t(source);
-        if (scratch.analysisMagnitude[i] > magnitude[size_t(l)]) {
-            magnitude[size_t(l)] = scratch.analysisMagnitude[i];
-            frequency[size_t(l)] = s.pitch * scratch.analysisFrequency[i];
+        if (analysisMagnitude_[i] > synthesisMagnitude_[size_t(l)]) {
+            synthesisMagnitude_[size_t(l)] = analysisMagnitude_[i];
+            synthesisFrequency_[size_t(l)] = s.pitch * analysisFrequency_[i];
         }
-        if (frequency[size_t(l)] == 0 && l > 0) {
-            magnitude[size_t(l)] = magnitude[size_t(l) - 1];
-            frequency[size_t(l)] = frequency[size_t(l) - 1];
+        if (synthesisFrequency_[size_t(l)] == 0 && l > 0) {
+            synthesisMagnitude_[size_t(l)] = synthesisMagnitude_[size_t(l) - 1];
+            synthesisFrequency_[size_t(l)] = synthesisFrequency_[size_t(l) - 1];
         }
     }
 }
 
-void TDCPitchScale::Synthesise(TScratch& scratch, TChannel& channel, const TFrameSettings& s) {
-    const int n = scratch.fft.FFTSizeInt();
+void TDCPitchScale::Synthesise(TChannel& channel, const TFrameSettings& s) {
+    const int n = fft_.FFTSizeInt();
     const int step = n / s.oversampling;
-    float* x = scratch.fft.Buffer();
+    float* x = fft_.Buffer();
     for (int m = 0; m <= n / 2; ++m) {
         double& phase = channel.sumPhase[size_t(m)];
-        phase += (scratch.synthesisFrequency[size_t(m)] - m * s.binHertz) / s.binHertz * 2 * kPi / s.oversampling +
+        phase += (synthesisFrequency_[size_t(m)] - m * s.binHertz) / s.binHertz * 2 * kPi / s.oversampling +
                  m * s.expected;
-        x[2 * m] = float(scratch.synthesisMagnitude[size_t(m)] * std::cos(phase));
-        x[2 * m + 1] = float(-scratch.synthesisMagnitude[size_t(m)] * std::sin(phase));
+        x[2 * m] = float(synthesisMagnitude_[size_t(m)] * std::cos(phase));
+        x[2 * m + 1] = float(-synthesisMagnitude_[size_t(m)] * std::sin(phase));
     }
     std::fill(x + 2 * (n / 2 + 1), x + 2 * n, 0.0f);
-    scratch.fft.Inverse();
+    fft_.Inverse();
     double* acc = channel.accumulator.data();
     for (int i = 0; i < n; ++i)
         acc[i] += synthesisWindow_[size_t(i)] * x[2 * i] / s.oversampling;
@@ -126,15 +121,14 @@ void TDCPitchScale::Synthesise(TScratch& scratch, TChannel& channel, const TFram
     std::copy(channel.inputQueue.begin() + step, channel.inputQueue.begin() + n, channel.inputQueue.begin());
 }
 
-void TDCPitchScale::ProcessFrame(TScratch& scratch, TChannel& channel, const TFrameSettings& settings) {
-    Analyse(scratch, channel, settings);
-    Shift(scratch, settings);
-    Synthesise(scratch, channel, settings);
+void TDCPitchScale::ProcessFrame(TChannel& channel, const TFrameSettings& settings) {
+    Analyse(channel, settings);
+    Shift(settings);
+    Synthesise(channel, settings);
 }
 
-void TDCPitchScale::Transform(TScratch& scratch, TChannel& channel, double* samples, int32_t count,
-                              const TFrameSettings& s) {
-    const int n = scratch.fft.FFTSizeInt();
+void TDCPitchScale::Transform(TChannel& channel, double* samples, int32_t count, const TFrameSettings& s) {
+    const int n = fft_.FFTSizeInt();
     const int latency = n - n / s.oversampling;
     // A fresh channel starts at the latency; so does one whose latency grew with a new
     // Oversampling, which would otherwise read before the output queue.
@@ -145,48 +139,31 @@ void TDCPitchScale::Transform(TScratch& scratch, TChannel& channel, double* samp
         samples[i] = channel.outputQueue[size_t(channel.position - latency)];
         if (++channel.position >= n) {
             channel.position = latency;
-            ProcessFrame(scratch, channel, s);
+            ProcessFrame(channel, s);
         }
     }
 }
 
 template <class L>
-void TDCPitchScale::ProcessChannel(TScratch& scratch, uint8_t* data, int32_t frames, int32_t sampleRate, int channels,
-                                   int c) {
-    const int n = scratch.fft.FFTSizeInt();
-    const int oversampling = oversampling_.For(c, Seperate());
-    // An oversampling of 0 or above N gives no step to advance by.
-    if (oversampling < 1 || oversampling > n)
-        return;
-    const TFrameSettings s{pitch_.For(c, Seperate()) / 1000.0, oversampling, double(sampleRate) / n,
-                           2 * kPi * double(n / oversampling) / n};
-    scratch.work.resize(std::max(scratch.work.size(), size_t(frames)));
-    const int stride = channels * L::kBytes;
-    uint8_t* p = data + c * L::kBytes;
-    for (int32_t f = 0; f < frames; ++f, p += stride)
-        scratch.work[size_t(f)] = ReadScaled<L>(p);
-    Transform(scratch, channels_[c], scratch.work.data(), frames, s);
-    p = data + c * L::kBytes;
-    for (int32_t f = 0; f < frames; ++f, p += stride)
-        WriteScaled<L>(p, scratch.work[size_t(f)]);
-}
-
-template <class L>
 void TDCPitchScale::ProcessBlock(uint8_t* data, int32_t frames, int32_t sampleRate, int channels) {
-    // Every other channel on a second thread, each with its own scratch; the channels share
-    // nothing else, so the bits are those of one after the other. A block shorter than a
-    // transform is not worth a thread.
-    const auto run = [&](int first, int step) {
-        for (int c = first; c < channels; c += step)
-            ProcessChannel<L>(scratch_[size_t(first % 2)], data, frames, sampleRate, channels, c);
-    };
-    if (channels < 2 || frames < scratch_[0].fft.FFTSizeInt()) {
-        run(0, 1);
-        return;
+    const int n = fft_.FFTSizeInt();
+    work_.resize(std::max(work_.size(), size_t(frames)));
+    const int stride = channels * L::kBytes;
+    for (int c = 0; c < channels; ++c) {
+        const int oversampling = oversampling_.For(c, Seperate());
+        // An oversampling of 0 or above N gives no step to advance by.
+        if (oversampling < 1 || oversampling > n)
+            continue;
+        const TFrameSettings s{pitch_.For(c, Seperate()) / 1000.0, oversampling, double(sampleRate) / n,
+                               2 * kPi * double(n / oversampling) / n};
+        uint8_t* p = data + c * L::kBytes;
+        for (int32_t f = 0; f < frames; ++f, p += stride)
+            work_[size_t(f)] = ReadScaled<L>(p);
+        Transform(channels_[c], work_.data(), frames, s);
+        p = data + c * L::kBytes;
+        for (int32_t f = 0; f < frames; ++f, p += stride)
+            WriteScaled<L>(p, work_[size_t(f)]);
     }
-    std::thread second(run, 1, 2);
-    run(0, 2);
-    second.join();
 }
 
 template class TDCRateProcessor<TDCPitchScale>;

@@ -14,7 +14,7 @@ class TDCPitchScale : public TDCRateProcessor<TDCPitchScale> {
 public:
     TDCPitchScale();
 
-    TDCFFTSize FFTSize() const { return scratch_[0].fft.FFTSize(); }
+    TDCFFTSize FFTSize() const { return fft_.FFTSize(); }
     // Also clears every channel's queues and phases.
     void SetFFTSize(TDCFFTSize size);
     void ClearState() override;
@@ -41,31 +41,23 @@ private:
         double expected;
     };
 
-    // What one channel's transform works in: one set per thread, so that two channels
-    // run at the same time.
-    struct TScratch {
-        TDCFFT fft;
-        std::vector<double> analysisMagnitude = std::vector<double>(kMaxFFTPoints / 2 + 1);
-        std::vector<double> analysisFrequency = std::vector<double>(kMaxFFTPoints / 2 + 1);
-        std::vector<double> synthesisMagnitude = std::vector<double>(kMaxFFTPoints / 2 + 1);
-        std::vector<double> synthesisFrequency = std::vector<double>(kMaxFFTPoints / 2 + 1);
-        std::vector<double> work;
-    };
-
-    void Transform(TScratch& x, TChannel& channel, double* samples, int32_t count, const TFrameSettings& settings);
-    void ProcessFrame(TScratch& x, TChannel& channel, const TFrameSettings& settings);
-    void Analyse(TScratch& x, TChannel& channel, const TFrameSettings& settings);
-    static void Shift(TScratch& x, const TFrameSettings& settings);
-    void Synthesise(TScratch& x, TChannel& channel, const TFrameSettings& settings);
-    template <class L>
-    void ProcessChannel(TScratch& x, uint8_t* data, int32_t frames, int32_t sampleRate, int channels, int c);
+    void Transform(TChannel& channel, double* samples, int32_t count, const TFrameSettings& settings);
+    void ProcessFrame(TChannel& channel, const TFrameSettings& settings);
+    void Analyse(TChannel& channel, const TFrameSettings& settings);
+    void Shift(const TFrameSettings& settings);
+    void Synthesise(TChannel& channel, const TFrameSettings& settings);
     template <class L> void ProcessBlock(uint8_t* data, int32_t frames, int32_t sampleRate, int channels);
 
+    TDCFFT fft_;
     TChannelSetting<uint16_t> pitch_{1000};
     TChannelSetting<uint8_t> oversampling_{8};
     std::vector<double> analysisWindow_;
     std::vector<double> synthesisWindow_;
-    std::array<TScratch, 2> scratch_;
+    std::vector<double> analysisMagnitude_ = std::vector<double>(kMaxFFTPoints / 2 + 1);
+    std::vector<double> analysisFrequency_ = std::vector<double>(kMaxFFTPoints / 2 + 1);
+    std::vector<double> synthesisMagnitude_ = std::vector<double>(kMaxFFTPoints / 2 + 1);
+    std::vector<double> synthesisFrequency_ = std::vector<double>(kMaxFFTPoints / 2 + 1);
+    std::vector<double> work_;
     std::array<TChannel, kChannelSlots> channels_;
 };
 

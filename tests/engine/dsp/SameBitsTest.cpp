@@ -6,12 +6,10 @@
 #include "engine/dsp/Bandpass.h"
 #include "engine/dsp/Compressor.h"
 #include "engine/dsp/DMOChorus.h"
-#include "engine/dsp/Equalizer.h"
 #include "engine/dsp/Highpass.h"
 #include "engine/dsp/Lowpass.h"
 #include "engine/dsp/Notch.h"
 #include "engine/dsp/Phaser.h"
-#include "engine/dsp/PitchScale.h"
 #include "engine/dsp/TrueBass.h"
 
 #include <algorithm>
@@ -66,11 +64,7 @@ void ExpectSameBits(const std::string& name, const TSignal& signal, const std::f
         }
         const int frameBytes = (isFloat ? 4 : 2) * signal.channels;
         InOddPieces(bytes, frameBytes, [&](uint8_t* data, int32_t size) {
-            const auto bits = uint8_t(isFloat ? 32 : 16), channels = uint8_t(signal.channels);
-            if constexpr (requires { processor.Process(data, size, bits, channels, isFloat); })
-                processor.Process(data, size, bits, channels, isFloat);
-            else
-                processor.Process(data, size, kRate, bits, channels, isFloat);
+            processor.Process(data, size, kRate, isFloat ? 32 : 16, uint8_t(signal.channels), isFloat);
         });
         const std::vector<double> expected = reference(processor, input, signal.channels, isFloat);
         for (size_t i = 0; i < expected.size(); ++i) {
@@ -307,95 +301,6 @@ TEST(SameBits, Compressor) {
             };
             ExpectSameBits<TDCCompressor>("compressor", {channels, test::MusicLike(6001, channels, 20000)},
                                           configure, ReferenceCompressor);
-        }
-}
-
-// Each channel alone through a mono processor given that channel's settings (and the same
-// block size) by configure, fed in the same pieces.
-template <class P>
-std::vector<double> ChannelByChannel(const std::vector<double>& input, int channels, bool isFloat,
-                                     const std::function<void(P&, int)>& configure) {
-    std::vector<double> out(input.size());
-    for (int c = 0; c < channels; ++c) {
-        P mono;
-        mono.SetEnabled(true);
-        configure(mono, c);
-        std::vector<float> samples;
-        for (size_t i = size_t(c); i < input.size(); i += size_t(channels))
-            samples.push_back(float(input[i]));
-        auto bytes =
-            isFloat ? test::FloatBytes(samples) : test::Bytes(std::vector<int16_t>(samples.begin(), samples.end()));
-        const auto bits = uint8_t(isFloat ? 32 : 16);
-        InOddPieces(bytes, bits / 8, [&](uint8_t* data, int32_t size) {
-            if constexpr (requires { mono.Process(data, size, bits, uint8_t(1), isFloat); })
-                mono.Process(data, size, bits, 1, isFloat);
-            else
-                mono.Process(data, size, kRate, bits, 1, isFloat);
-        });
-        for (size_t i = 0; i < samples.size(); ++i)
-            out[i * size_t(channels) + size_t(c)] =
-                isFloat ? double(ReadFloat(bytes.data() + 4 * i)) : double(Read16(bytes.data() + 2 * i));
-    }
-    return out;
-}
-
-// Channels on two threads against each channel alone through a mono pitch scaler with
-// that channel's settings.
-TEST(SameBits, PitchScaleChannelsOnTwoThreads) {
-    const struct {
-        TDCFFTSize size;
-        std::array<uint16_t, 3> pitch;
-        std::array<uint8_t, 3> oversampling;
-    } cases[] = {{TDCFFTSize::fts2048, {1189, 1189, 1189}, {8, 8, 8}},
-                 {TDCFFTSize::fts512, {500, 2000, 1000}, {4, 16, 0}}};
-    for (const auto& k : cases)
-        for (const int channels : {2, 3}) {
-            const auto configure = [&](TDCPitchScale& p) {
-                p.SetSampleSize(0);
-                p.SetFFTSize(k.size);
-                p.SetSeperate(true);
-                for (int c = 0; c < 3; ++c) {
-                    p.SetPitch(c, k.pitch[size_t(c)]);
-                    p.SetOversampling(c, k.oversampling[size_t(c)]);
-                }
-            };
-            const auto reference = [&](const TDCPitchScale& p, const std::vector<double>& input, int n, bool isFloat) {
-                return ChannelByChannel<TDCPitchScale>(input, n, isFloat, [&](TDCPitchScale& mono, int c) {
-                    mono.SetSampleSize(p.SampleSize());
-                    mono.SetFFTSize(p.FFTSize());
-                    mono.SetPitch(0, p.Pitch(c));
-                    mono.SetOversampling(0, p.Oversampling(c));
-                });
-            };
-            ExpectSameBits<TDCPitchScale>("pitch scale", {channels, test::MusicLike(50001, channels, 20000)},
-                                          configure, reference);
-        }
-}
-
-// Channels on two threads against each channel alone through a mono equalizer with that
-// channel's bands.
-TEST(SameBits, EqualizerChannelsOnTwoThreads) {
-    const auto gain = [](int c, int bin) { return int8_t(bin % 7 == c ? 60 : (bin < 40 * (c + 1) ? -30 : 0)); };
-    for (const TDCFFTSize size : {TDCFFTSize::fts1024, TDCFFTSize::fts8192})
-        for (const int channels : {2, 3}) {
-            const auto configure = [&](TDCEqualizer& p) {
-                p.SetSampleSize(0);
-                p.SetFFTSize(size);
-                p.SetSeperate(true);
-                for (int c = 0; c < 3; ++c)
-                    for (int bin = 0; bin < 200; ++bin)
-                        p.SetBand(c, bin, gain(c, bin));
-            };
-            const auto reference = [&](const TDCEqualizer& p, const std::vector<double>& input, int n, bool isFloat) {
-                return ChannelByChannel<TDCEqualizer>(input, n, isFloat, [&](TDCEqualizer& mono, int c) {
-                    mono.SetSampleSize(p.SampleSize());
-                    mono.SetFFTSize(p.FFTSize());
-                    for (int bin = 0; bin < 200; ++bin)
-                        mono.SetBand(0, bin, gain(c, bin));
-                });
-            };
-            ExpectSameBits<TDCEqualizer>("equalizer", {channels, test::MusicLike(50001, channels, 20000)}, configure,
-                                         reference);
         }
 }
 
