@@ -1,8 +1,12 @@
 // Times every signal processor over the same 44.1 kHz stereo 16-bit WAVE file, read in
 // 8192-frame blocks, against the closest sox effect run on that file in the same run, and
-// prints the ratios (ours / sox; below 1 means faster than sox).
+// prints the ratios (ours / sox; below 1 means faster than sox). Both sides read the same
+// page-cached file and discard their output. Ours and sox alternate for a number of rounds;
+// each round also runs sox with the same effect on a WAVE file of no frames, and that
+// start-up (process, libraries, effect set-up) is taken off sox's figure, as our set-up is
+// outside ours.
 //
-//   bench_dsp [--seconds N]    (default 600: ten minutes of audio)
+//   bench_dsp [--seconds N] [--rounds R] [--only NAME]   (defaults: 600 s of audio, 3 rounds)
 
 #include "engine/dsp/Bandpass.h"
 #include "engine/dsp/Compressor.h"
@@ -24,9 +28,10 @@
 #include "engine/dsp/TrueBass.h"
 #include "engine/dsp/fReeverbModule.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include "bench/Rounds.h"
+#include "bench/ToolRun.h"
+
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -38,8 +43,6 @@
 #include <numbers>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -96,14 +99,29 @@ void WriteInput(const std::string& path, int64_t frames) {
     std::fclose(f);
 }
 
+// Wall and processor seconds of one run.
+struct TTimes {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 // Reads the file in 8192-frame blocks, as the editor's effects do, and runs the processor.
-double TimeOurs(const std::string& path, const TBlockFn& process) {
+TTimes TimeOurs(const std::string& path, const TBlockFn& process) {
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return -1;
+    if (!f) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
     std::fseek(f, 44, SEEK_SET);
     std::vector<uint8_t> block(size_t(kBlockFrames) * kFrameBytes);
     const auto start = TClock::now();
+    const double cpuStart = ProcessCpuSeconds();
     for (;;) {
         block.resize(size_t(kBlockFrames) * kFrameBytes);
         const size_t frames = std::fread(block.data(), kFrameBytes, kBlockFrames, f);
@@ -111,33 +129,18 @@ double TimeOurs(const std::string& path, const TBlockFn& process) {
             break;
         process(block, int32_t(frames * kFrameBytes));
     }
-    const double seconds = std::chrono::duration<double>(TClock::now() - start).count();
+    const TTimes times{std::chrono::duration<double>(TClock::now() - start).count(), ProcessCpuSeconds() - cpuStart};
     std::fclose(f);
-    return seconds;
+    return times;
 }
 
-// Runs sox on the file with the effect, output discarded; returns -1 when sox fails.
-double TimeSox(const std::string& path, const std::vector<std::string>& effect) {
-    std::vector<std::string> args{"sox", "-q", "-D", path, "-n"};
+// sox on the file with the effect, output discarded; -V1 keeps its warnings (an echo
+// that may saturate) out of the table.
+TTimes TimeSox(const std::string& path, const std::vector<std::string>& effect) {
+    std::vector<std::string> args{"-V1", "-D", path, "-n"};
     args.insert(args.end(), effect.begin(), effect.end());
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    // sox's warnings (an echo that may saturate) would clutter the table.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = TClock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "sox", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double seconds = std::chrono::duration<double>(TClock::now() - start).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+    const tq::bench::TToolRun run = tq::bench::RunSox(args);
+    return {run.Seconds, run.CpuSeconds};
 }
 
 template <class P> std::shared_ptr<P> Enabled(std::shared_ptr<P> p) {
@@ -269,34 +272,65 @@ std::vector<TCase> Cases() {
     };
 }
 
+std::string Joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& w : words)
+        text += (text.empty() ? "" : " ") + w;
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     double seconds = 600;
-    for (int i = 1; i + 1 < argc; ++i)
+    int rounds = 3;
+    std::string only;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--seconds") == 0)
             seconds = std::atof(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--rounds") == 0)
+            rounds = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--only") == 0)
+            only = argv[i + 1];
+    }
     const char* tmp = std::getenv("TMPDIR");
-    const std::string path = std::string(tmp ? tmp : "/tmp") + "/bench_dsp_" + std::to_string(getpid()) + ".wav";
+    const std::string stem = std::string(tmp ? tmp : "/tmp") + "/bench_dsp_" + std::to_string(getpid());
+    const std::string path = stem + ".wav", empty = stem + "-empty.wav";
     WriteInput(path, int64_t(seconds * kRate));
-    std::printf("Input: %.0f s of 44.1 kHz stereo 16-bit, 8192-frame blocks\n\n", seconds);
-    std::printf("%-20s %10s  %-36s %10s %8s\n", "processor", "ours s", "sox effect", "sox s", "ratio");
-    // One pass over the file first, so both sides start with it in the page cache; then the
-    // better of two runs of each side, to damp the noise of a shared machine.
+    WriteInput(empty, 0);
+    std::printf("Input: %.0f s of 44.1 kHz stereo 16-bit, 8192-frame blocks; %d interleaved rounds;\n"
+                "sox net of its start-up on an empty file of the same format (start: its median); wall-clock\n"
+                "ratios, and processor-time ratios (steadier on a shared machine)\n\n",
+                seconds, rounds);
+    std::printf("%-20s %15s %15s %6s %13s %13s  %s\n", "processor", "ours s min/med", "sox s min/med",
+                "start", "ratio min/med", "cpu min/med", "sox effect");
+    // One pass over the file first, so both sides start with it in the page cache.
     TimeOurs(path, [](std::vector<uint8_t>&, int32_t) {});
     for (const TCase& c : Cases()) {
-        const double ours = std::min(TimeOurs(path, c.make()), TimeOurs(path, c.make()));
-        const double firstSox = TimeSox(path, c.soxEffect);
-        const double sox = firstSox > 0 ? std::min(firstSox, TimeSox(path, c.soxEffect)) : firstSox;
-        std::string effect;
-        for (const std::string& a : c.soxEffect)
-            effect += (effect.empty() ? "" : " ") + a;
-        if (sox > 0)
-            std::printf("%-20s %10.3f  %-36s %10.3f %8.2f\n", c.name.c_str(), ours, effect.c_str(), sox, ours / sox);
-        else
-            std::printf("%-20s %10.3f  %-36s %10s %8s\n", c.name.c_str(), ours, effect.c_str(), "failed", "-");
+        if (!only.empty() && c.name.find(only) == std::string::npos)
+            continue;
+        std::vector<double> startUps;
+        tq::bench::TRounds cpu;
+        TTimes ours;
+        const tq::bench::TRounds r = tq::bench::Interleave(
+            rounds,
+            [&] {
+                ours = TimeOurs(path, c.make());
+                return ours.wall;
+            },
+            [&] {
+                const TTimes startUp = TimeSox(empty, c.soxEffect), sox = TimeSox(path, c.soxEffect);
+                startUps.push_back(startUp.wall);
+                cpu.Add(ours.cpu, sox.cpu - startUp.cpu);
+                return sox.wall - startUp.wall;
+            });
+        using tq::bench::Median, tq::bench::Minimum;
+        std::printf("%-20s %7.3f/%7.3f %7.3f/%7.3f %6.3f %6.2f/%6.2f %6.2f/%6.2f  %s\n", c.name.c_str(),
+                    Minimum(r.Ours), Median(r.Ours), Minimum(r.Peer), Median(r.Peer), Median(startUps),
+                    r.MinRatio(), r.MedianRatio(), cpu.MinRatio(), cpu.MedianRatio(), Joined(c.soxEffect).c_str());
         std::fflush(stdout);
     }
     std::remove(path.c_str());
+    std::remove(empty.c_str());
     return 0;
 }

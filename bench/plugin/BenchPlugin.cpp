@@ -1,58 +1,29 @@
 // FathomixV22 through the host over ten minutes of stereo in 512-frame blocks, as a ratio to
-// sox's chorus over the same samples in the same run. sox reads them as raw 32-bit floats
-// from a page-cached file and writes to its null output; its time for a plain copy of the
-// same file is printed too, so the share of its I/O can be seen.
-//   bench_plugin [minutes, default 10]
+// sox's chorus over the same samples in the same run. Both sides read the same page-cached
+// file of interleaved 32-bit floats and discard their output: ours reads it block by block,
+// splits the channels and calls the plug-in; sox reads it as raw floats into its null
+// output. Ours and sox alternate for a number of rounds; each round also runs sox on an
+// empty file, and that start-up is taken off sox's figure, as the plug-in's loading is
+// outside ours.
+//   bench_plugin [minutes, default 10] [rounds, default 3]
+#include "bench/Rounds.h"
+#include "bench/ToolRun.h"
 #include "engine/vsthost/VstHost.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
+#include <time.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 constexpr int kRate = 44100;
 constexpr int32_t kBlock = 512;
-
-double Seconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The best of three runs, so a stray hiccup of the machine does not decide the figure.
-double BestOf(const std::function<void()>& work) {
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i)
-        best = std::min(best, Seconds(work));
-    return best;
-}
-
-// Runs a program with fixed arguments, no shell in between.
-void RunProgram(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
-        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "failed: %s\n", arguments[0].c_str());
-        std::exit(1);
-    }
-}
 
 // A bass line: a low note with overtones that changes every half second, and a little noise.
 std::vector<float> BassLine(int64_t frames) {
@@ -77,50 +48,80 @@ void WriteInterleaved(const std::filesystem::path& file, const std::vector<float
         .write(reinterpret_cast<const char*>(stereo.data()), static_cast<std::streamsize>(stereo.size() * 4));
 }
 
-double TimeFathomix(const std::vector<float>& input) {
-    tq::TVstHost host;
-    tq::TVstPlugIn& plugIn = host.AddPlugIn();
-    plugIn.DLLFileName = FATHOMIX_LIBRARY;
-    plugIn.Open();
-    std::vector<float> out0(kBlock), out1(kBlock);
-    std::vector<float> left(input), right(input);
-    float checksum = 0;
-    const double seconds = BestOf([&] {
-        for (size_t start = 0; start + kBlock <= input.size(); start += kBlock) {
-            float* inputs[2] = {left.data() + start, right.data() + start};
-            float* outputs[2] = {out0.data(), out1.data()};
-            plugIn.ProcessReplacing(inputs, outputs, kBlock);
-            checksum += out0[0];
-        }
-    });
-    plugIn.Close();
-    std::printf("FathomixV22 checksum: %g\n", checksum);
-    return seconds;
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-std::vector<std::string> SoxRawInput(const std::filesystem::path& file) {
-    return {"sox", "-t", "f32", "-r", std::to_string(kRate), "-c", "2", file.string(), "-n"};
+// One pass of the plug-in over the file; returns seconds, and adds its processor seconds.
+double TimeFathomix(tq::TVstPlugIn& plugIn, const std::filesystem::path& file, float& checksum, double& cpu) {
+    std::vector<float> interleaved(2 * kBlock), left(kBlock), right(kBlock), out0(kBlock), out1(kBlock);
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
+    FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) {
+        std::perror(file.c_str());
+        std::exit(1);
+    }
+    while (std::fread(interleaved.data(), 8, kBlock, f) == size_t(kBlock)) {
+        for (int32_t n = 0; n < kBlock; ++n) {
+            left[size_t(n)] = interleaved[size_t(2 * n)];
+            right[size_t(n)] = interleaved[size_t(2 * n + 1)];
+        }
+        float* inputs[2] = {left.data(), right.data()};
+        float* outputs[2] = {out0.data(), out1.data()};
+        plugIn.ProcessReplacing(inputs, outputs, kBlock);
+        checksum += out0[0];
+    }
+    std::fclose(f);
+    cpu = ProcessCpuSeconds() - cpuStart;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::vector<std::string> SoxChorus(const std::filesystem::path& file) {
+    return {"-t", "f32", "-r", std::to_string(kRate), "-c", "2", file.string(), "-n",
+            "chorus", "0.7", "0.9", "25", "0.4", "1", "2", "-t"};
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const double minutes = argc > 1 ? std::atof(argv[1]) : 10.0;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     const int64_t frames = static_cast<int64_t>(minutes * 60 * kRate) / kBlock * kBlock;
-    const auto file = std::filesystem::temp_directory_path() / "tq_bench_plugin.f32";
-    const std::vector<float> input = BassLine(frames);
-    WriteInterleaved(file, input);
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto file = dir / "tq_bench_plugin.f32", empty = dir / "tq_bench_plugin-empty.f32";
+    WriteInterleaved(file, BassLine(frames));
+    WriteInterleaved(empty, {});
 
-    const double ours = TimeFathomix(input);
-    auto chorus = SoxRawInput(file);
-    for (const char* argument : {"chorus", "0.7", "0.9", "25", "0.4", "1", "2", "-t"})
-        chorus.push_back(argument);
-    const double sox = BestOf([&] { RunProgram(chorus); });
-    const double soxCopy = BestOf([&] { RunProgram(SoxRawInput(file)); });
+    tq::TVstHost host;
+    tq::TVstPlugIn& plugIn = host.AddPlugIn();
+    plugIn.DLLFileName = FATHOMIX_LIBRARY;
+    plugIn.Open();
+    float checksum = 0;
+    std::vector<double> startUps;
+    tq::bench::TRounds cpu;
+    double oursCpu = 0;
+    const tq::bench::TRounds r = tq::bench::Interleave(
+        rounds, [&] { return TimeFathomix(plugIn, file, checksum, oursCpu); },
+        [&] {
+            const tq::bench::TToolRun startUp = tq::bench::RunSox(SoxChorus(empty));
+            const tq::bench::TToolRun sox = tq::bench::RunSox(SoxChorus(file));
+            startUps.push_back(startUp.Seconds);
+            cpu.Add(oursCpu, sox.CpuSeconds - startUp.CpuSeconds);
+            return sox.Seconds - startUp.Seconds;
+        });
+    plugIn.Close();
     std::filesystem::remove(file);
+    std::filesystem::remove(empty);
 
-    std::printf("%.1f minutes of stereo at %d Hz in %d-frame blocks\n", minutes, kRate, kBlock);
-    std::printf("FathomixV22 %.3f s, sox chorus %.3f s (sox reading alone %.3f s)\n", ours, sox, soxCopy);
-    std::printf("ratio FathomixV22 / sox chorus: %.3f (goal < 1)\n", ours / sox);
+    using tq::bench::Median, tq::bench::Minimum;
+    std::printf("%.1f minutes of stereo at %d Hz in %d-frame blocks, %d interleaved rounds (checksum %g)\n",
+                minutes, kRate, kBlock, rounds, checksum);
+    std::printf("FathomixV22 s min/med %.3f/%.3f, sox chorus s min/med %.3f/%.3f (start-up %.3f s taken off)\n",
+                Minimum(r.Ours), Median(r.Ours), Minimum(r.Peer), Median(r.Peer), Median(startUps));
+    std::printf("ratio FathomixV22 / sox chorus min/med: %.2f/%.2f wall, %.2f/%.2f processor time (goal < 1)\n",
+                r.MinRatio(), r.MedianRatio(), cpu.MinRatio(), cpu.MedianRatio());
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "engine/dsp/Bandpass.h"
 
-#include "engine/dsp/ChannelLoop.h"
+#include "engine/dsp/Lanes.h"
 
 namespace tq {
 namespace {
@@ -27,8 +27,16 @@ void TDCBandpass::ProcessBlock(uint8_t* data, int32_t frames, int32_t sampleRate
         gHigh[c] = BandCoefficient(ClampCutoff(cutoffHigh_.For(c, Seperate()), 1, sampleRate), sampleRate);
         gLow[c] = BandCoefficient(ClampCutoff(cutoffLow_.For(c, Seperate()), lowestLow, sampleRate), sampleRate);
     }
-    MapFrames<L>(data, frames, channels, [&](int c, double x) {
-        return SvfStep(lowStage_[c], gLow[c], SvfStep(highStage_[c], gHigh[c], x).lp).hp;
+    MapChannelPairs<L>(data, frames, channels, [&]<class V>(V, int c) {
+        struct TStages {
+            TSvfLanes<V> high, low;
+        };
+        return TLaneKernel{TStages{{LanesAt<V>(&gHigh[c]), &highStage_[c]}, {LanesAt<V>(&gLow[c]), &lowStage_[c]}},
+                           [](TStages& s, V x) { return s.low.Step(s.high.Step(x).lp).hp; },
+                           [this, c](const TStages& s) {
+                               s.high.Save(&highStage_[c]);
+                               s.low.Save(&lowStage_[c]);
+                           }};
     });
 }
 

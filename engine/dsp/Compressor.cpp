@@ -44,33 +44,40 @@ void TDCCompressor::ClearState() {
     gainReduction_ = 1;
 }
 
-double TDCCompressor::Step(double x) {
-    double& square = squares_[size_t(position_)];
-    sum_ -= square;
+double TDCCompressor::Step(TRunning& r, double x, double exponent) const {
+    double& square = squares_[size_t(r.position)];
+    r.sum -= square;
     square = x * x;
-    sum_ += square;
+    r.sum += square;
     const auto window = int32_t(squares_.size());
-    const auto level = float(std::sqrt(sum_ / window * 2));
-    position_ = position_ + 1 >= window ? 0 : position_ + 1;
-    inputLevel_ = level;
+    r.level = float(std::sqrt(r.sum / window * 2));
+    r.position = r.position + 1 >= window ? 0 : r.position + 1;
     double target = 1;
     double coefficient = decay_;
-    aboveThrs_ = level > threshold_;
-    if (aboveThrs_) {
-        target = std::pow(threshold_ / level, 1 - 1 / double(ratio_));
+    r.above = r.level > threshold_;
+    if (r.above) {
+        target = std::pow(threshold_ / r.level, exponent);
         coefficient = attack_;
     }
-    gain_ += (target - gain_) * coefficient;
-    const double g = makeUp_ * gain_;
-    gainReduction_ = float(g);
+    r.gain += (target - r.gain) * coefficient;
+    const double g = makeUp_ * r.gain;
+    r.reduction = float(g);
     return std::clamp(x * g, -1.0, 1.0);
 }
 
 template <class L> void TDCCompressor::ProcessBlock(uint8_t* data, int32_t samples) {
     constexpr double kScale = FullScale<L>();
+    const double exponent = 1 - 1 / double(ratio_);
+    TRunning r{position_, sum_, gain_, inputLevel_, aboveThrs_, gainReduction_};
     uint8_t* p = data;
     for (int32_t i = 0; i < samples; ++i, p += L::kBytes)
-        L::WriteRaw(p, Step(L::ReadRaw(p) / kScale) * kScale);
+        L::WriteRaw(p, Step(r, L::ReadRaw(p) / kScale, exponent) * kScale);
+    position_ = r.position;
+    sum_ = r.sum;
+    gain_ = r.gain;
+    inputLevel_ = r.level;
+    aboveThrs_ = r.above;
+    gainReduction_ = r.reduction;
 }
 
 void TDCCompressor::Process(uint8_t* buffer, int32_t size, int32_t sampleRate, uint8_t bits, uint8_t channels,

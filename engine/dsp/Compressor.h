@@ -29,8 +29,19 @@ public:
                  bool isFloat);
 
 private:
+    // What runs on from sample to sample, taken into a local for a block so that it can
+    // stay in registers while the samples are written.
+    struct TRunning {
+        int32_t position;
+        double sum;
+        double gain;
+        float level;
+        bool above;
+        float reduction;
+    };
+
     void PrepareFor(int32_t sampleRate);
-    double Step(double x);
+    double Step(TRunning& r, double x, double exponent) const;
     template <class L> void ProcessBlock(uint8_t* data, int32_t samples);
 
     float attackTime_ = 0.05f;
@@ -42,7 +53,7 @@ private:
     float inputLevel_ = 0;
     float gainReduction_ = 1;
 
-    std::vector<double> squares_ = std::vector<double>(2, 0.0);
+    mutable std::vector<double> squares_ = std::vector<double>(2, 0.0);
     int32_t position_ = 0;
     double sum_ = 0;
     double threshold_ = 0;

@@ -1,6 +1,6 @@
 #include "engine/dsp/CutoffFilter.h"
 
-#include "engine/dsp/ChannelLoop.h"
+#include "engine/dsp/Lanes.h"
 
 namespace tq {
 
@@ -22,17 +22,15 @@ std::array<double, kChannelSlots> TDCCutoffFilter::BlockCoefficients(int32_t sam
 template <class L>
 void TDCCutoffFilter::ProcessBlock(uint8_t* data, int32_t frames, int32_t sampleRate, int channels) {
     const std::array<double, kChannelSlots> g = BlockCoefficients(sampleRate, channels, L::kIsFloat);
-    switch (output_) {
-    case TSvfOutput::Low:
-        MapFrames<L>(data, frames, channels, [&](int c, double x) { return SvfStep(state_[c], g[c], x).lp; });
-        break;
-    case TSvfOutput::Band:
-        MapFrames<L>(data, frames, channels, [&](int c, double x) { return SvfStep(state_[c], g[c], x).bp; });
-        break;
-    case TSvfOutput::High:
-        MapFrames<L>(data, frames, channels, [&](int c, double x) { return SvfStep(state_[c], g[c], x).hp; });
-        break;
-    }
+    MapChannelPairs<L>(data, frames, channels, [&]<class V>(V, int c) {
+        return TLaneKernel{TSvfLanes<V>(LanesAt<V>(&g[c]), &state_[c]),
+                           [output = output_](TSvfLanes<V>& filter, V x) {
+                               const TSvfOutputsOf<V> out = filter.Step(x);
+                               return output == TSvfOutput::Low ? out.lp
+                                                                : (output == TSvfOutput::Band ? out.bp : out.hp);
+                           },
+                           [this, c](const TSvfLanes<V>& filter) { filter.Save(&state_[c]); }};
+    });
 }
 
 template class TDCRateProcessor<TDCCutoffFilter>;

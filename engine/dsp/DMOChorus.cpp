@@ -56,40 +56,53 @@ inline double OscillatorAt(const TSineTable& table, double cycles, int32_t wavef
 
 double ChorusOscillator(double cycles, int32_t waveform) { return OscillatorAt(SineTable(), cycles, waveform); }
 
-void TDCDMOChorus::ProcessFrames(float* samples, int32_t frames) {
+template <int kChannels> void TDCDMOChorus::ProcessFramesOf(float* samples, int32_t frames) {
     const TChorusParameters& parameters = AllParameters();
     const int32_t sampleRate = SampleRate();
-    const int channels = Channels();
     const double wet = parameters.WetDryMix / 100.0;
     const double feedback = parameters.Feedback / 100.0;
     const double framesPerMs = sampleRate / 1000.0;
     const double swing = parameters.Depth / 100.0 * kSwingMs * framesPerMs;
     const double base = parameters.Delay * framesPerMs;
     const double step = parameters.Frequency / sampleRate;
-    const double rightOffset = (parameters.Phase - 2) * 0.25;
+    const double offsets[2] = {0, (parameters.Phase - 2) * 0.25};
+    const int32_t waveform = parameters.Waveform;
     const auto length = int32_t(lines_[0].size());
+    float* lines[2] = {lines_[0].data(), lines_[1].data()};
     const TSineTable& table = SineTable();
+    // The channel count is a constant here, so the channels' steps are laid side by side.
+    double phase = phase_;
+    int32_t writePosition = writePosition_;
     for (int32_t f = 0; f < frames; ++f) {
-        for (int c = 0; c < channels; ++c) {
-            float& sample = samples[size_t(f) * channels + c];
-            const double lfo = OscillatorAt(table, phase_ + (c == 1 ? rightOffset : 0), parameters.Waveform);
+        for (int c = 0; c < kChannels; ++c) {
+            float& sample = samples[size_t(f) * kChannels + c];
+            const double lfo = OscillatorAt(table, phase + offsets[c], waveform);
             // At least one frame back, so the read never meets the write.
             const double delay = std::max(1.0, base + swing * (lfo + 1) / 2);
-            double read = writePosition_ - delay;
+            double read = writePosition - delay;
             if (read < 0)
                 read += length;
             const auto whole = int32_t(read);
             const double fraction = read - whole;
-            const std::vector<float>& line = lines_[size_t(c)];
-            const double delayed = line[size_t(whole)] * (1 - fraction) + line[size_t(whole + 1 >= length ? 0 : whole + 1)] * fraction;
-            lines_[size_t(c)][size_t(writePosition_)] = float(sample + delayed * feedback);
+            const float* line = lines[c];
+            const double delayed = line[whole] * (1 - fraction) + line[whole + 1 >= length ? 0 : whole + 1] * fraction;
+            lines[c][writePosition] = float(sample + delayed * feedback);
             sample = float(sample * (1 - wet) + delayed * wet);
         }
-        writePosition_ = writePosition_ + 1 >= length ? 0 : writePosition_ + 1;
-        phase_ += step;
-        if (phase_ >= 1)
-            phase_ -= 1;
+        writePosition = writePosition + 1 >= length ? 0 : writePosition + 1;
+        phase += step;
+        if (phase >= 1)
+            phase -= 1;
     }
+    phase_ = phase;
+    writePosition_ = writePosition;
+}
+
+void TDCDMOChorus::ProcessFrames(float* samples, int32_t frames) {
+    if (Channels() == 2)
+        ProcessFramesOf<2>(samples, frames);
+    else
+        ProcessFramesOf<1>(samples, frames);
 }
 
 } // namespace tq

@@ -48,6 +48,8 @@ protected:
     void ProcessFrames(float* samples, int32_t frames) override;
 
 private:
+    template <int kChannels> void ProcessFramesOf(float* samples, int32_t frames);
+
     double phase_ = 0; // of the left oscillator, in cycles
     std::array<std::vector<float>, 2> lines_;
     int32_t writePosition_ = 0;

@@ -10,7 +10,10 @@ namespace tq {
 // with feedback and a dry/wet mix. Its state runs on from block to block until ClearState.
 class TDCPhaser : public TDCRateProcessor<TDCPhaser> {
 public:
-    void ClearState() override { state_ = {}; }
+    void ClearState() override {
+        state_ = {};
+        memories_ = {};
+    }
     static constexpr int kMaxStages = 256;
 
     uint8_t DryWet(int channel) const { return dryWet_.Get(channel); }
@@ -33,7 +36,6 @@ private:
         float lastOutput = 0;
         uint32_t counter = 0;
         float coefficient = 0;
-        std::array<float, kMaxStages> memories{};
     };
     struct TBlockSettings {
         double depth;
@@ -45,6 +47,7 @@ private:
     };
 
     TBlockSettings SettingsFor(int channel, int32_t sampleRate) const;
+    double ChainInput(int channel, const TBlockSettings& s, double m, double expRange);
     template <class L> void ProcessBlock(uint8_t* data, int32_t frames, int32_t sampleRate, int channels);
 
     TChannelSetting<uint8_t> dryWet_{128};
@@ -54,6 +57,9 @@ private:
     TChannelSetting<float> startPhase_{34.0f};
     TChannelSetting<float> frequency_{1.0f};
     std::array<TChannel, kChannelSlots> state_{};
+    // Stage by stage, the channels side by side: two neighbours with as many stages run
+    // their chains in the two lanes of one vector.
+    std::array<std::array<float, kChannelSlots>, kMaxStages> memories_{};
 };
 
 extern template class TDCRateProcessor<TDCPhaser>;
