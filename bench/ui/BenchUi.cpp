@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -28,6 +29,14 @@ using tq::bench::Median;
 using tq::bench::Minimum;
 
 double Ms(TClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The processor time of this thread: on a shared machine the wall time also counts
+// the time others held the processor.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 std::filesystem::path MakeSource(const std::filesystem::path& folder, int64_t frames) {
     const auto file = folder / "bench-60min.raw";
@@ -54,18 +63,20 @@ template <typename TStore> double CopyInPieces(TStore& store, const tq::THandleS
 // Minimum and median of a figure over rounds.
 struct TSeries {
     std::vector<double> Ms;
+    std::vector<double> CpuMs;
     std::vector<double> Reads;
-    void Add(double ms, int64_t reads) {
+    void Add(double ms, double cpuMs, int64_t reads) {
         Ms.push_back(ms);
+        CpuMs.push_back(cpuMs);
         Reads.push_back(static_cast<double>(reads));
     }
 };
 
 void PrintRow(const char* name, const TSeries& fast, const TSeries& file) {
-    std::printf("  %-26s fast min %6.2f median %6.2f ms, %5.0f store reads | from the file min %6.2f median %6.2f ms, "
-                "%5.0f store reads\n",
-                name, Minimum(fast.Ms), Median(fast.Ms), Median(fast.Reads), Minimum(file.Ms), Median(file.Ms),
-                Median(file.Reads));
+    std::printf("  %-22s fast min %6.2f median %6.2f ms (cpu median %5.2f), %5.0f store reads | from the file min "
+                "%6.2f median %6.2f ms (cpu median %5.2f), %5.0f store reads\n",
+                name, Minimum(fast.Ms), Median(fast.Ms), Median(fast.CpuMs), Median(fast.Reads), Minimum(file.Ms),
+                Median(file.Ms), Median(file.CpuMs), Median(file.Reads));
 }
 
 } // namespace
@@ -108,10 +119,11 @@ int main(int argc, char* argv[]) {
         request.Decimated = fast;
         store->ResetBuffers();
         const int64_t reads = store->FileReads();
+        const double cpu0 = ThreadCpuMs();
         const auto t0 = TClock::now();
         tq::ui::DrawWaveform(request, left, &right);
         const double ms = Ms(TClock::now() - t0);
-        series.Add(ms, store->FileReads() - reads);
+        series.Add(ms, ThreadCpuMs() - cpu0, store->FileReads() - reads);
         return ms;
     };
     const auto view = [&](int zoom, int64_t start, int64_t end) {
@@ -146,7 +158,7 @@ int main(int argc, char* argv[]) {
         view(maxZoom, frames / 10, frames);
         both(scrolled);
         for (const int fast : {1, 0})
-            slowest[fast].Add(worst[fast], 0);
+            slowest[fast].Add(worst[fast], 0, 0);
     }
 
     // Cursor and play line moves in a document window repaint from the clean pictures.
