@@ -86,9 +86,9 @@ public:
     // from another thread while this one reads elsewhere in the file. The writer calls
     // WrittenAside once such writes are done.
     void WriteAt(const void* buffer, int64_t count, int64_t offset) const;
-    // Bytes were written past this stream's own Write (WriteAt, another handle): what it
-    // cached of the file is out of date.
-    virtual void WrittenAside() {}
+    // The count bytes at offset were written past this stream's own Write (WriteAt):
+    // what it keeps of them is brought up to date. Never raises.
+    virtual void WrittenAside(int64_t /*offset*/, int64_t /*count*/) {}
 
     const std::filesystem::path& FileName() const { return fileName_; }
     int Handle() const { return fd_; }

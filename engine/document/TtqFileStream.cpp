@@ -6,23 +6,105 @@
 namespace tq {
 
 TtqFileStream::TtqFileStream(const std::filesystem::path& fileName, uint32_t mode, uint32_t rights)
-    : THandleStream(fileName, mode, rights) {
+    : THandleStream(fileName, mode, rights), decimated_(THandleStream::Size()) {
     ResetBuffers();
 }
 
 TtqFileStream::TtqFileStream(const std::filesystem::path& fileName, TFileWindow window)
-    : THandleStream(fileName, window) {
+    : THandleStream(fileName, window), decimated_(THandleStream::Size()) {
     ResetBuffers();
 }
 
 int64_t TtqFileStream::Write(const void* buffer, int64_t count) {
     DropPages();
-    return THandleStream::Write(buffer, count);
+    const int64_t offset = Position();
+    try {
+        THandleStream::Write(buffer, count);
+    } catch (...) {
+        ForgetDecimated(offset, count);
+        throw;
+    }
+    decimated_.Wrote(offset, static_cast<const uint8_t*>(buffer), count);
+    return count;
 }
 
 void TtqFileStream::CopyRangeFrom(const THandleStream& source, int64_t from, int64_t count) {
     DropPages();
-    THandleStream::CopyRangeFrom(source, from, count);
+    const int64_t offset = Position();
+    try {
+        THandleStream::CopyRangeFrom(source, from, count);
+        ReadBackDecimated(source, from, offset, count);
+    } catch (...) {
+        ForgetDecimated(offset, count);
+        throw;
+    }
+}
+
+void TtqFileStream::SetSize(int64_t size) {
+    DropPages();
+    try {
+        THandleStream::SetSize(size);
+    } catch (...) {
+        ForgetDecimated(size, 0);
+        throw;
+    }
+    decimated_.Resize(size);
+}
+
+void TtqFileStream::WrittenAside(int64_t offset, int64_t count) {
+    DropPages();
+    // Called once the writes are done, also while unwinding from a failed change: a range
+    // that cannot be read back is left for the drawing to read when it needs it.
+    try {
+        fileReads_ += ReadBackDecimated(*this, offset, offset, count);
+    } catch (...) {
+        ForgetDecimated(offset, count);
+    }
+}
+
+void TtqFileStream::ForgetDecimated(int64_t offset, int64_t count) {
+    decimated_.Resize(THandleStream::Size());
+    decimated_.Forget(offset, count);
+}
+
+int64_t TtqFileStream::ReadBackDecimated(const THandleStream& source, int64_t from, int64_t offset, int64_t count) {
+    // Large enough that the system calls cost little, small enough to stay in the CPU's cache.
+    constexpr int64_t kChunkBytes = 256 << 10;
+    std::vector<uint8_t> chunk(static_cast<size_t>(std::min(count, kChunkBytes)));
+    int64_t reads = 0;
+    for (int64_t done = 0; done < count; ++reads) {
+        const int64_t got = source.ReadAt(chunk.data(), std::min(count - done, kChunkBytes), from + done);
+        if (got <= 0)
+            break;
+        decimated_.Wrote(offset + done, chunk.data(), got);
+        done += got;
+    }
+    return reads;
+}
+
+uint32_t TtqFileStream::DecimatedBytes(int64_t byteOffset) {
+    const int64_t stride = byteOffset / TDecimatedCopy::kStrideBytes;
+    if (stride >= decimated_.Strides())
+        return 0;
+    if (!decimated_.Known(stride)) {
+        uint32_t bytes = 0;
+        ReadAt(&bytes, TDecimatedCopy::kHeldBytes, stride * TDecimatedCopy::kStrideBytes);
+        ++fileReads_;
+        decimated_.Set(stride, bytes);
+    }
+    return decimated_.Held(stride);
+}
+
+void TtqFileStream::CompleteDecimated() {
+    for (int64_t stride = decimated_.NextUnknown(0); stride < decimated_.Strides();) {
+        int64_t end = stride + 1;
+        while (end < decimated_.Strides() && !decimated_.Known(end))
+            ++end;
+        const int64_t offset = stride * TDecimatedCopy::kStrideBytes;
+        const int64_t bytes = std::min(end * TDecimatedCopy::kStrideBytes, decimated_.Size()) - offset;
+        fileReads_ += ReadBackDecimated(*this, offset, offset, bytes);
+        stride = decimated_.NextUnknown(end);
+    }
 }
 
 template <typename T> T TtqFileStream::LoadSample(int64_t index) {
@@ -46,6 +128,7 @@ void TtqFileStream::LoadPage(int64_t pageIndex, int width) {
         Seek(first, TSeekOrigin::Begin);
         aheadFirstByte_ = first;
         aheadBytes_ = Read(ahead_.data(), aheadPages_ * pageBytes);
+        ++fileReads_;
     }
     const int64_t available = std::clamp<int64_t>(aheadFirstByte_ + aheadBytes_ - first, 0, pageBytes);
     if (available == pageBytes) {

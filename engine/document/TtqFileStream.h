@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/document/DecimatedCopy.h"
 #include "engine/document/Stream.h"
 
 #include <array>
@@ -11,7 +12,9 @@ namespace tq {
 
 // The store file: raw signed 16-bit little-endian samples, one value a frame for mono
 // and a 4-byte frame (left in the low half) for stereo. Samples are read through a
-// 1024-sample page cache and written through a 1024-sample buffer.
+// 1024-sample page cache and written through a 1024-sample buffer. Every write, copy and
+// resize through this object also keeps its decimated copy in memory right; whoever
+// writes the file past it (THandleStream::WriteAt) reports the range by WrittenAside.
 class TtqFileStream : public THandleStream {
 public:
     static constexpr int kPageSamples = 1024;
@@ -22,8 +25,21 @@ public:
 
     // Any write drops the cached page, so the next sample read sees the new bytes.
     int64_t Write(const void* buffer, int64_t count) override;
+    // The decimated bytes of the copied range are read back from source right away, while
+    // the copy has its pages in memory, so that no later pass over the store is needed.
     void CopyRangeFrom(const THandleStream& source, int64_t from, int64_t count) override;
-    void WrittenAside() override { DropPages(); }
+    void SetSize(int64_t size) override;
+    // The written range's decimated bytes are read back, its cached pages dropped.
+    void WrittenAside(int64_t offset, int64_t count) override;
+
+    // The four bytes at byteOffset, a multiple of TDecimatedCopy::kStrideBytes inside the
+    // file: from the decimated copy, read from the file (and kept) when it lacks them.
+    uint32_t DecimatedBytes(int64_t byteOffset);
+    // Reads every stride the decimated copy lacks (a store opened on an existing file).
+    void CompleteDecimated();
+    const TDecimatedCopy& Decimated() const { return decimated_; }
+    // The reads this object made from its file for samples and decimated bytes.
+    int64_t FileReads() const { return fileReads_; }
 
     int16_t ReadSample16(int64_t index) { return ReadSample<int16_t>(index); }
     uint32_t ReadSample32(int64_t index) { return ReadSample<uint32_t>(index); }
@@ -51,6 +67,12 @@ private:
     void DropPages();
     template <typename T> void WriteSample(T value, int64_t index, std::array<T, kPageSamples>& buffer);
     void WriteBuffered(const void* data, int64_t bytes);
+    // Reads source's bytes [from, from + count) into the decimated copy at offset; returns
+    // the reads made.
+    int64_t ReadBackDecimated(const THandleStream& source, int64_t from, int64_t offset, int64_t count);
+    // After a failed change of [offset, offset + count): the size as the file has it and
+    // the range unknown.
+    void ForgetDecimated(int64_t offset, int64_t count);
 
     int64_t cachedPage_ = -1;
     int32_t fillIndex_ = -1;
@@ -72,6 +94,8 @@ private:
     int64_t aheadFirstByte_ = 0;
     int64_t aheadBytes_ = 0;
     int64_t aheadPages_ = 1;
+    TDecimatedCopy decimated_;
+    int64_t fileReads_ = 0;
 };
 
 // Frame helpers for the stereo layout.

@@ -9,20 +9,23 @@
 namespace tq {
 namespace {
 
-// However Apply's change of the range ends, the store learns that it was written past its
-// own Write; declared before the writer, so it speaks once the writer has stopped.
+// However Apply's change of the range ends, the store learns that the range was written
+// past its own Write; declared before the writer, so it speaks once the writer has stopped.
 class TWrittenAside {
 public:
-    explicit TWrittenAside(THandleStream* store) : store_(store) {}
+    TWrittenAside(THandleStream* store, int64_t offset, int64_t count)
+        : store_(store), offset_(offset), count_(count) {}
     ~TWrittenAside() {
         if (store_)
-            store_->WrittenAside();
+            store_->WrittenAside(offset_, count_);
     }
     TWrittenAside(const TWrittenAside&) = delete;
     TWrittenAside& operator=(const TWrittenAside&) = delete;
 
 private:
     THandleStream* store_;
+    int64_t offset_;
+    int64_t count_;
 };
 
 } // namespace
@@ -65,7 +68,7 @@ void TEffectPreview::ChangeRange(TStream& store, TBlockProgress& progress) {
     // Reads ahead of the processing never meet a range written so far. Any other store
     // goes through copies in memory.
     auto* storeFile = dynamic_cast<THandleStream*>(&store);
-    TWrittenAside aside(storeFile);
+    TWrittenAside aside(storeFile, WorkStart() * f, (WorkEnd() - WorkStart()) * f);
     TBackgroundWriter writer; // after the files: stopped before they close
     std::vector<int16_t> chunk;
     for (int64_t position = WorkStart(); position < WorkEnd(); position += kApplyChunkFrames) {

@@ -75,11 +75,12 @@ TEST(Waveform, ReadsAtMostWidthTimesAccuracyAndNeverPastTheEnd) {
 TEST(Waveform, SparseSamplesComeFromTheCacheUntilItIsCleared) {
     test::App();
     test::TTempDir dir;
-    // 2^20 frames at zoom 20 and accuracy 1: the walk reads every 4096th frame, 8 KB apart.
+    // 2^20 frames at zoom 22 and accuracy 3: the walk reads every 5461st frame, 10,922
+    // bytes apart, which the store's decimated copy does not hold.
     const int64_t count = int64_t{1} << 20;
     auto store = MonoStore(dir / "m.wfc", std::vector<int16_t>(static_cast<size_t>(count), 24000));
-    TWaveformRequest request = Request(store.get(), count, 20);
-    request.Accuracy = 1;
+    TWaveformRequest request = Request(store.get(), count, 22);
+    request.Accuracy = 3;
     TSampleCache cache;
     request.Cache = &cache;
     QImage cached(300, 100, QImage::Format_RGB32);

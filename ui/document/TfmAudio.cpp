@@ -254,6 +254,9 @@ void TfmAudio::FitReadouts() {
 
 void TfmAudio::AttachStore(std::unique_ptr<TtqFileStream> store, const TtqAudiodata& data) {
     store_ = std::move(store);
+    // A decoded or new store knows its decimated copy already; a recovered one is read once
+    // here, so that no drawing waits on scattered reads.
+    store_->CompleteDecimated();
     sampleCache_.Clear();
     TtqAudiodata bound = data;
     bound.Store = store_.get();

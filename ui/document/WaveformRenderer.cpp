@@ -11,18 +11,22 @@ namespace tq::ui {
 namespace {
 
 // Reads quantized samples of both channels; an index at or past the end reads the last
-// sample, because the walk looks one frame beyond the view. Samples a page or more apart
-// go through the document's cache.
+// sample, because the walk looks one frame beyond the view. Quantized frames that start a
+// stride of the store's decimated copy come from that copy; other samples a page or more
+// apart go through the document's cache.
 class TSampleReader {
 public:
     TSampleReader(const TWaveformRequest& request, int64_t quantizer)
         : request_(request), quantizer_(quantizer), last_(std::max<int64_t>(0, request.SampleCount - 1)),
-          cached_(request.Cache && quantizer * FrameBytes() >= kPageBytes) {}
+          decimated_(request.Decimated && quantizer * FrameBytes() % TDecimatedCopy::kStrideBytes == 0),
+          cached_(!decimated_ && request.Cache && quantizer * FrameBytes() >= kPageBytes) {}
 
     void Read(int64_t index, int16_t& left, int16_t& right) {
         ++reads_;
         index = std::min(index / quantizer_ * quantizer_, last_);
-        const uint32_t frame = cached_ && index % quantizer_ == 0
+        const bool quantized = index % quantizer_ == 0;
+        const uint32_t frame = decimated_ && quantized ? DecimatedFrame(index)
+                               : cached_ && quantized
                                    ? request_.Cache->Frame(index, quantizer_, request_.SampleCount,
                                                            [&] { return StoreFrame(index); })
                                    : StoreFrame(index);
@@ -35,6 +39,11 @@ private:
     static constexpr int64_t kPageBytes = 4096;
 
     int64_t FrameBytes() const { return request_.Stereo ? 4 : 2; }
+    // A mono sample is the low half of the four bytes held: the file is little-endian.
+    uint32_t DecimatedFrame(int64_t index) const {
+        const uint32_t bytes = request_.Store->DecimatedBytes(index * FrameBytes());
+        return request_.Stereo ? bytes : bytes & 0xFFFF;
+    }
     uint32_t StoreFrame(int64_t index) const {
         return request_.Stereo ? request_.Store->ReadSample32(index)
                                : static_cast<uint16_t>(request_.Store->ReadSample16(index));
@@ -43,6 +52,7 @@ private:
     const TWaveformRequest& request_;
     int64_t quantizer_;
     int64_t last_;
+    bool decimated_;
     bool cached_;
     int64_t reads_ = 0;
 };

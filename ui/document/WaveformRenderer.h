@@ -13,10 +13,11 @@ class TtqFileStream;
 namespace tq::ui {
 
 // Frames of one store at the multiples of a quantizer, kept between drawings. When those
-// lie a page or more apart every one of them costs a file read of its own, and a
-// zoomed-out view of an hour needs some twenty thousand; with this cache a redraw of the
-// same zoom level (scrolling, resizing, the play line's scrolling) reads only what it
-// has not read before. Whoever changes the store must clear it.
+// lie a page or more apart every one of them costs a file read of its own; the store's
+// decimated copy serves the quantizers whose multiples start its strides (every
+// DisplayAccuracy that is a power of two), and for the others this cache lets a redraw
+// of the same zoom level (scrolling, resizing) read only what it has not read before.
+// Whoever changes the store must clear it.
 class TSampleCache {
 public:
     void Clear();
@@ -55,7 +56,10 @@ struct TWaveformRequest {
     // Device pixels per pane pixel: the pictures hold the pane at the screen's own
     // resolution, so one column of the min/max walk is one device pixel wide.
     double PixelRatio = 1.0;
-    // The document's cache of sparse frames; none reads every frame from the store.
+    // Quantized frames that start a stride of the store's decimated copy are taken from
+    // it; false reads them from the file, the reference that copy must match.
+    bool Decimated = true;
+    // The document's cache of the other sparse frames; none reads them from the store.
     TSampleCache* Cache = nullptr;
 };
 
