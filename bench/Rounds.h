@@ -43,3 +43,20 @@ template <class Ours, class Peer> TRounds Interleave(int rounds, Ours&& ours, Pe
 }
 
 } // namespace tq::bench
+
+#include <cstdio>
+
+namespace tq::bench {
+
+// One row: minimum and median seconds of each side, then of the per-round ratio.
+inline void PrintRounds(const char* what, const TRounds& figures) {
+    std::printf("%-34s ours %7.3f %7.3f  peer %7.3f %7.3f  ratio %5.2f %5.2f\n", what, Minimum(figures.Ours),
+                Median(figures.Ours), Minimum(figures.Peer), Median(figures.Peer), figures.MinRatio(),
+                figures.MedianRatio());
+}
+inline void PrintRoundsHeader(const char* what) {
+    std::printf("%-34s ours min  median  peer min  median  ratio min median (s; %s)\n", what,
+                "interleaved rounds");
+}
+
+} // namespace tq::bench

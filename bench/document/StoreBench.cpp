@@ -1,6 +1,10 @@
 // Splicing and sequential reading of the sample store, as ratios to the system's own tools
-// doing the same amount of I/O in the same run: dd copying the moved bytes, cat reading the file.
-//   bench_document [size in MiB, default 1024] [folder, default the system temp folder]
+// doing the same I/O in the same run: dd copying the moved bytes over an existing file of
+// their size (an overwrite, as the splice's is), cat reading the file. Ours and the peer
+// alternate round by round; the peer's start-up, measured on an empty input, is taken off.
+//   bench_document [size in MiB, default 1024] [rounds, default 5] [folder, default the system temp folder]
+#include "bench/Rounds.h"
+#include "bench/ToolRun.h"
 #include "engine/document/TqStreams.h"
 #include "engine/document/TtqFileStream.h"
 
@@ -25,78 +29,79 @@ double Seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The best of three runs, so a stray hiccup of the machine does not decide the figure.
-double BestOf(const std::function<void()>& work) {
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i)
-        best = std::min(best, Seconds(work));
-    return best;
-}
-
-void Run(const std::string& command) {
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "failed: %s\n", command.c_str());
-        std::exit(1);
-    }
-}
-
-void MakeStore(const std::filesystem::path& file, int64_t size) {
+void MakeFile(const std::filesystem::path& file, int64_t size) {
     TtqFileStream store(file, fmCreate);
     std::vector<uint8_t> block(static_cast<size_t>(kMiB));
     for (size_t i = 0; i < block.size(); ++i)
         block[i] = static_cast<uint8_t>(i * 31);
     for (int64_t written = 0; written < size; written += kMiB)
-        store.Write(block.data(), kMiB);
+        store.Write(block.data(), std::min(kMiB, size - written));
 }
 
-// dd copying exactly the bytes a splice moves: from the position to the end.
-std::string DdMovedBytes(const std::filesystem::path& from, const std::filesystem::path& to, int64_t skip,
-                         int64_t count) {
-    return "dd if='" + from.string() + "' of='" + to.string() + "' bs=64K iflag=skip_bytes,count_bytes skip=" +
-           std::to_string(skip) + " count=" + std::to_string(count) + " status=none";
+// dd copying exactly the bytes a splice moves (from the position to the end) over a file
+// that already has their size.
+std::vector<std::string> DdMovedBytes(const std::filesystem::path& from, const std::filesystem::path& to,
+                                      int64_t skip, int64_t count) {
+    return {"if=" + from.string(),
+            "of=" + to.string(),
+            "bs=64K",
+            "conv=notrunc",
+            "iflag=skip_bytes,count_bytes",
+            "skip=" + std::to_string(skip),
+            "count=" + std::to_string(count),
+            "status=none"};
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const int64_t size = (argc > 1 ? std::atoll(argv[1]) : 1024) * kMiB;
-    const std::filesystem::path folder = argc > 2 ? argv[2] : std::filesystem::temp_directory_path();
+    const int rounds = argc > 2 ? std::max(3, std::atoi(argv[2])) : 5;
+    const std::filesystem::path folder = argc > 3 ? argv[3] : std::filesystem::temp_directory_path();
     const auto file = folder / ("bench-store-" + std::to_string(getpid()) + ".wfc");
     const auto copy = folder / ("bench-copy-" + std::to_string(getpid()) + ".raw");
-    MakeStore(file, size);
+    const auto empty = folder / ("bench-empty-" + std::to_string(getpid()) + ".raw");
+    MakeFile(file, size);
+    MakeFile(copy, size);
+    MakeFile(empty, 0);
     std::vector<uint8_t> inserted(static_cast<size_t>(kMiB), 0x5A);
+    const double ddStart = bench::StartUpSeconds([&] { return bench::RunTool("dd", DdMovedBytes(empty, copy, 0, 0)); });
+    const double catStart = bench::StartUpSeconds([&] { return bench::RunToolQuiet("cat", {empty.string()}); });
 
-    std::printf("store of %lld MiB\n", static_cast<long long>(size / kMiB));
-    std::printf("%-28s %10s %10s %7s\n", "operation", "ours (s)", "peer (s)", "ratio");
+    std::printf("store of %lld MiB; start-up taken off the peers: dd %.4f s, cat %.4f s; the machine may be shared\n",
+                static_cast<long long>(size / kMiB), ddStart, catStart);
+    bench::PrintRoundsHeader("operation (peer)");
     TtqFileStream store(file, fmOpenReadWrite | fmShareDenyNone);
     for (const int percent : {10, 50, 90}) {
         const int64_t position = size / 100 * percent / 4096 * 4096;
-        const int64_t moved = size - position;
-        const double peer = BestOf([&] { Run(DdMovedBytes(file, copy, position, moved)); });
-        // Insert then delete again, so every run sees the same store.
-        double insert = 1e9, remove = 1e9;
-        for (int i = 0; i < 3; ++i) {
-            insert = std::min(insert, Seconds([&] { InsertBytes(store, inserted.data(), kMiB, position); }));
-            remove = std::min(remove, Seconds([&] { DeleteBytes(store, kMiB, position); }));
-        }
-        std::printf("insert 1 MiB at %2d %%        %10.3f %10.3f %7.2f\n", percent, insert, peer, insert / peer);
-        std::printf("delete 1 MiB at %2d %%        %10.3f %10.3f %7.2f\n", percent, remove, peer, remove / peer);
+        const auto dd = [&] { return bench::RunTool("dd", DdMovedBytes(file, copy, position, size - position)).Seconds - ddStart; };
+        // The inserts' rounds first, then as many deletes: the store ends as it began.
+        const auto insert = bench::Interleave(rounds, [&] { return Seconds([&] { InsertBytes(store, inserted.data(), kMiB, position); }); }, dd);
+        const auto remove = bench::Interleave(rounds, [&] { return Seconds([&] { DeleteBytes(store, kMiB, position); }); }, dd);
+        bench::PrintRounds(("insert 1 MiB at " + std::to_string(percent) + " % (dd)").c_str(), insert);
+        bench::PrintRounds(("delete 1 MiB at " + std::to_string(percent) + " % (dd)").c_str(), remove);
     }
 
     const int64_t frames = size / 4;
     uint64_t sum = 0;
-    const double read = BestOf([&] {
-        store.ResetBuffers();
-        uint64_t local = 0; // a local sum, so the loop measures the reads and not a store to memory
-        for (int64_t i = 0; i < frames; ++i)
-            local += store.ReadSample32(i);
-        sum = local;
-    });
-    const double cat = BestOf([&] { Run("cat '" + file.string() + "' > /dev/null"); });
-    std::printf("ReadSample32 over the store  %10.3f %10.3f %7.2f   (checksum %llu)\n", read, cat, read / cat,
+    const auto read = bench::Interleave(
+        rounds,
+        [&] {
+            return Seconds([&] {
+                store.ResetBuffers();
+                uint64_t local = 0; // a local sum, so the loop measures the reads and not a store to memory
+                for (int64_t i = 0; i < frames; ++i)
+                    local += store.ReadSample32(i);
+                sum = local;
+            });
+        },
+        [&] { return bench::RunToolQuiet("cat", {file.string()}).Seconds - catStart; });
+    bench::PrintRounds("ReadSample32 over the store (cat)", read);
+    std::printf("checksum %llu; goals: splices <= 1.3 x dd, ReadSample32 <= 1.5 x cat\n",
                 static_cast<unsigned long long>(sum % 1000));
 
     std::filesystem::remove(file);
     std::filesystem::remove(copy);
+    std::filesystem::remove(empty);
     return 0;
 }

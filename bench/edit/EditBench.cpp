@@ -1,9 +1,13 @@
 // Edits of a long stereo document, as ratios to the system's own tools moving the same
-// bytes in the same run: dd copying what a splice moves, cat reading the store once. Each
-// operation runs in a child process of its own, so its peak memory is its own; the
-// figures for a short and a long document show whether memory grows with the length.
-//   bench_edit [minutes, default 60] [folder, default the system temp folder]
+// bytes in the same run: dd copying what a splice moves over an existing file of that size
+// (an overwrite, as the splice's), cat reading the store once. Ours and the peer alternate
+// round by round; the peers' start-up, measured on an empty input, is taken off. Each
+// operation runs in a child process of its own, so its peak memory is its own; the figures
+// for a short and a long document show whether memory grows with the length.
+//   bench_edit [minutes, default 60] [rounds, default 3] [folder, default the system temp folder]
 #include "bench/ChildRun.h"
+#include "bench/Rounds.h"
+#include "bench/ToolRun.h"
 #include "engine/document/DocumentState.h"
 #include "engine/edit/Copy2cb.h"
 #include "engine/edit/EditCommands.h"
@@ -15,8 +19,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -27,26 +29,11 @@ namespace {
 constexpr int32_t kRate = 44100;
 constexpr int64_t kFrameBytes = 4;
 constexpr int64_t kRangeFrames = 10 * kRate; // ten seconds cut, deleted or pasted
-constexpr int kRuns = 3;
 
 double Seconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void Shell(const std::string& command) {
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "failed: %s\n", command.c_str());
-        std::exit(1);
-    }
-}
-
-double BestOfShell(const std::string& command) {
-    double best = 1e9;
-    for (int i = 0; i < kRuns; ++i)
-        best = std::min(best, Seconds([&] { Shell(command); }));
-    return best;
 }
 
 void MakeStore(const std::filesystem::path& file, int64_t frames) {
@@ -60,16 +47,18 @@ void MakeStore(const std::filesystem::path& file, int64_t frames) {
 }
 
 struct TTimes {
-    double Execute = 1e9;
-    double Undo = 1e9;
+    double Execute = 0;
+    double Undo = 0;
 };
 
 using TMeasured = bench::TChildRun<TTimes>;
 
 TMeasured InChild(const std::function<TTimes()>& work) {
     const TMeasured measured = bench::InChild(work);
-    if (!measured.Ok)
+    if (!measured.Ok) {
         std::fprintf(stderr, "a benchmark child failed\n");
+        std::exit(1);
+    }
     return measured;
 }
 
@@ -80,6 +69,7 @@ struct TOperationCase {
     std::function<bool(TDocumentState&, TCopy2cb&)> Run;
 };
 
+// One execution and its undo; the store is as before afterwards.
 TTimes RunCase(const TOperationCase& c, const std::filesystem::path& storeFile, const std::filesystem::path& folder) {
     TtqFileStream store(storeFile, fmOpenReadWrite | fmShareDenyNone);
     TtqAudiodata data;
@@ -89,19 +79,17 @@ TTimes RunCase(const TOperationCase& c, const std::filesystem::path& storeFile, 
     TDocumentState document;
     document.AttachData(data);
     TCopy2cb clipboard(folder);
-    TTimes best;
-    for (int i = 0; i < kRuns; ++i) {
-        c.Prepare(document, clipboard, document.SampleCount());
-        bool ran = false;
-        best.Execute = std::min(best.Execute, Seconds([&] { ran = c.Run(document, clipboard); }));
-        if (!ran)
+    c.Prepare(document, clipboard, document.SampleCount());
+    TTimes times;
+    bool ran = false;
+    times.Execute = Seconds([&] { ran = c.Run(document, clipboard); });
+    if (!ran)
+        std::exit(1);
+    times.Undo = Seconds([&] {
+        if (!document.Undo())
             std::exit(1);
-        best.Undo = std::min(best.Undo, Seconds([&] {
-                                 if (!document.Undo())
-                                     std::exit(1);
-                             }));
-    }
-    return best;
+    });
+    return times;
 }
 
 void SelectMiddle(TDocumentState& document, int64_t frames, int64_t length) {
@@ -138,11 +126,24 @@ const std::vector<TOperationCase>& Cases() {
 // and the range itself (its undo copy, or the clip).
 int64_t MovedBytes(int64_t frames) { return (frames - frames / 2) * kFrameBytes; }
 
+std::vector<std::string> DdMoved(const std::filesystem::path& from, const std::filesystem::path& to, int64_t skip,
+                                 int64_t count) {
+    return {"if=" + from.string(),
+            "of=" + to.string(),
+            "bs=64K",
+            "conv=notrunc",
+            "iflag=skip_bytes,count_bytes",
+            "skip=" + std::to_string(skip),
+            "count=" + std::to_string(count),
+            "status=none"};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const int minutes = argc > 1 ? std::atoi(argv[1]) : 60;
-    const std::filesystem::path folder = argc > 2 ? argv[2] : std::filesystem::temp_directory_path();
+    const int rounds = argc > 2 ? std::max(3, std::atoi(argv[2])) : 3;
+    const std::filesystem::path folder = argc > 3 ? argv[3] : std::filesystem::temp_directory_path();
     const auto work = folder / ("bench-edit-" + std::to_string(getpid()));
     std::filesystem::create_directories(work);
     const auto longStore = work / "File1.wfc";
@@ -150,29 +151,44 @@ int main(int argc, char** argv) {
     const int64_t frames = int64_t{minutes} * 60 * kRate;
     MakeStore(longStore, frames);
     MakeStore(shortStore, frames / 6);
-    const std::string copy = (work / "peer.raw").string();
+    const auto copy = work / "peer.raw";
+    const auto empty = work / "empty.raw";
+    MakeStore(copy, MovedBytes(frames) / kFrameBytes);
+    MakeStore(empty, 0);
     const int64_t size = frames * kFrameBytes;
-    const double readOnce = BestOfShell("cat '" + longStore.string() + "' > /dev/null");
-    const double ddMoved = BestOfShell("dd if='" + longStore.string() + "' of='" + copy +
-                                       "' bs=64K iflag=skip_bytes,count_bytes skip=" + std::to_string(size / 2) +
-                                       " count=" + std::to_string(MovedBytes(frames)) + " status=none");
-    std::filesystem::remove(copy);
+    const double catStart = bench::StartUpSeconds([&] { return bench::RunToolQuiet("cat", {empty.string()}); });
+    const double ddStart = bench::StartUpSeconds([&] { return bench::RunTool("dd", DdMoved(empty, copy, 0, 0)); });
+    const auto readOnce = [&] { return bench::RunToolQuiet("cat", {longStore.string()}).Seconds - catStart; };
+    const auto ddMoved = [&] {
+        return bench::RunTool("dd", DdMoved(longStore, copy, size / 2, MovedBytes(frames))).Seconds - ddStart;
+    };
 
-    std::printf("stereo 44.1 kHz store of %d minutes (%lld MiB); peers: cat %.3f s, dd of the moved bytes %.3f s\n",
-                minutes, static_cast<long long>(size >> 20), readOnce, ddMoved);
-    std::printf("%-16s %9s %9s %9s %9s %12s %12s\n", "operation", "exec (s)", "ratio", "undo (s)", "ratio",
-                "peak KiB", "peak KiB/6");
-    const TMeasured idle = InChild([] { return TTimes{0, 0}; });
+    std::printf("stereo 44.1 kHz store of %d minutes (%lld MiB), %d rounds; start-up taken off the peers: cat %.4f s, "
+                "dd %.4f s; the machine may be shared\n",
+                minutes, static_cast<long long>(size >> 20), rounds, catStart, ddStart);
+    bench::PrintRoundsHeader("operation (peer)");
+    std::vector<std::string> peaks;
     for (const TOperationCase& c : Cases()) {
-        const TMeasured full = InChild([&] { return RunCase(c, longStore, work); });
+        bench::TRounds execute, undo;
+        long peak = 0;
+        for (int round = 0; round < rounds; ++round) {
+            const TMeasured run = InChild([&] { return RunCase(c, longStore, work); });
+            const double peer = c.ComparesWithReading ? readOnce() : ddMoved();
+            execute.Add(run.Value.Execute, peer);
+            undo.Add(run.Value.Undo, peer);
+            peak = std::max(peak, run.PeakKiB);
+        }
+        const std::string peer = c.ComparesWithReading ? " (cat)" : " (dd)";
+        bench::PrintRounds((c.Name + peer).c_str(), execute);
+        bench::PrintRounds((c.Name + std::string(" undo") + peer).c_str(), undo);
         const TMeasured sixth = InChild([&] { return RunCase(c, shortStore, work); });
-        const double peer = c.ComparesWithReading ? readOnce : ddMoved;
-        std::printf("%-16s %9.3f %9.2f %9.3f %9.2f %12ld %12ld\n", c.Name, full.Value.Execute,
-                    full.Value.Execute / peer, full.Value.Undo, full.Value.Undo / peer, full.PeakKiB,
-                    sixth.PeakKiB);
+        peaks.push_back(std::string(c.Name) + " " + std::to_string(peak) + "/" + std::to_string(sixth.PeakKiB));
     }
-    std::printf("peak KiB of an idle child: %ld; goals: splices <= 1.3 x dd, mute and conversion <= 2.5 x cat\n",
-                idle.PeakKiB);
+    const TMeasured idle = InChild([] { return TTimes{}; });
+    std::printf("peak KiB (whole / a sixth of the length):");
+    for (const auto& peak : peaks)
+        std::printf(" %s;", peak.c_str());
+    std::printf(" idle child %ld\ngoals: splices <= 1.3 x dd, mute and conversion <= 2.5 x cat\n", idle.PeakKiB);
     std::filesystem::remove_all(work);
     return 0;
 }

@@ -38,25 +38,31 @@ struct TImaState {
         return static_cast<int16_t>(Predictor);
     }
 
+    // The nibble nearest the sample, and the same step Apply takes for it: the difference
+    // it stands for is summed while the bits are found, not found again from them.
     int Encode(int sample) {
         const int step = kStepSizes[Index];
         int difference = sample - Predictor;
-        int nibble = 0;
-        if (difference < 0) {
-            nibble = 8;
-            difference = -difference;
-        }
+        const int sign = difference < 0 ? 8 : 0;
+        difference = sign ? -difference : difference;
+        int nibble = sign;
+        int moved = step >> 3;
         if (difference >= step) {
             nibble |= 4;
             difference -= step;
+            moved += step;
         }
         if (difference >= step >> 1) {
             nibble |= 2;
             difference -= step >> 1;
+            moved += step >> 1;
         }
-        if (difference >= step >> 2)
+        if (difference >= step >> 2) {
             nibble |= 1;
-        Apply(nibble);
+            moved += step >> 2;
+        }
+        Predictor = std::clamp(Predictor + (sign ? -moved : moved), -32768, 32767);
+        Index = std::clamp(Index + kIndexSteps[nibble & 7], 0, kMaxStepIndex);
         return nibble;
     }
 };
@@ -186,24 +192,50 @@ size_t DecodeImaBlock(const uint8_t* block, size_t size, int channels, int sampl
     return frames;
 }
 
+namespace {
+
+// The groups of a block, 8 frames each. The channels' predictors are independent: stepping
+// them side by side lets their dependency chains overlap, and a fixed count (Channels > 0)
+// lets the compiler unroll that.
+template <int Channels>
+void EncodeImaGroups(const int16_t* in, int channels, size_t groups, TImaState* states, uint8_t* data) {
+    const int n = Channels > 0 ? Channels : channels;
+    const auto stride = static_cast<size_t>(n);
+    for (size_t group = 0; group < groups; ++group, data += 4 * stride) {
+        uint32_t words[kMaxImaChannels] = {};
+        for (int k = 0; k < 8; ++k, in += stride)
+            for (int c = 0; c < n; ++c)
+                words[c] |= static_cast<uint32_t>(states[c].Encode(in[c])) << (4 * k);
+        for (int c = 0; c < n; ++c)
+            for (int b = 0; b < 4; ++b)
+                data[4 * c + b] = static_cast<uint8_t>(words[c] >> (8 * b));
+    }
+}
+
+} // namespace
+
 void EncodeImaBlock(const int16_t* in, int channels, int samplesPerBlock, int* stepIndex, uint8_t* block) {
-    const auto header = static_cast<size_t>(HeaderBytes(channels));
-    const auto groupBytes = static_cast<size_t>(4 * channels);
+    TImaState states[kMaxImaChannels];
     for (int c = 0; c < channels; ++c) {
-        TImaState state{in[c], stepIndex[c]};
+        states[c] = {in[c], stepIndex[c]};
         uint8_t* h = block + 4 * c;
         h[0] = static_cast<uint8_t>(static_cast<uint16_t>(in[c]) & 0xFF);
         h[1] = static_cast<uint8_t>(static_cast<uint16_t>(in[c]) >> 8);
-        h[2] = static_cast<uint8_t>(state.Index);
+        h[2] = static_cast<uint8_t>(states[c].Index);
         h[3] = 0;
-        for (int frame = 1; frame < samplesPerBlock; ++frame) {
-            const auto position = static_cast<size_t>(frame - 1);
-            const int nibble = state.Encode(in[static_cast<size_t>(frame * channels + c)]);
-            uint8_t& byte = block[header + position / 8 * groupBytes + static_cast<size_t>(4 * c) + position % 8 / 2];
-            byte = (position % 2) ? static_cast<uint8_t>(byte | (nibble << 4)) : static_cast<uint8_t>(nibble);
-        }
-        stepIndex[c] = state.Index;
     }
+    // A block's samples after the first fill whole groups (ImaSamplesPerBlock).
+    const auto groups = static_cast<size_t>(samplesPerBlock - 1) / 8;
+    const int16_t* frames = in + channels;
+    uint8_t* data = block + HeaderBytes(channels);
+    if (channels == 1)
+        EncodeImaGroups<1>(frames, channels, groups, states, data);
+    else if (channels == 2)
+        EncodeImaGroups<2>(frames, channels, groups, states, data);
+    else
+        EncodeImaGroups<0>(frames, channels, groups, states, data);
+    for (int c = 0; c < channels; ++c)
+        stepIndex[c] = states[c].Index;
 }
 
 const TEncoding& ImaAdpcmEncoding() {

@@ -14,7 +14,8 @@ int ImaSamplesPerBlock(int channels, int blockAlign);
 // Decodes a block, or the shorter last block of a stream, into interleaved samples.
 // Returns the frames decoded (at most samplesPerBlock).
 size_t DecodeImaBlock(const uint8_t* block, size_t size, int channels, int samplesPerBlock, int16_t* out);
-// Encodes samplesPerBlock interleaved frames into one block; stepIndex holds each
+// Encodes samplesPerBlock interleaved frames (one and whole groups of 8, as
+// ImaSamplesPerBlock gives) into one block; stepIndex holds each
 // channel's step index from block to block.
 void EncodeImaBlock(const int16_t* in, int channels, int samplesPerBlock, int* stepIndex, uint8_t* block);
 

@@ -23,13 +23,11 @@ void TMute::Run(const TtqAudiodata& data, bool saveUndo) {
     const size_t channel = Selection.Channel == kChannelRight ? 1 : 0;
     WithRollback(
         [&] {
+            if (whole)
+                return ZeroBlocks(*data.Store, f, start, end, progress, undo.get());
             WalkBlocks(
                 *data.Store, f, start, end, progress,
                 [&](uint8_t* bytes, int64_t frames) {
-                    if (whole) {
-                        std::memset(bytes, 0, static_cast<size_t>(frames * f));
-                        return;
-                    }
                     for (int64_t i = 0; i < frames; ++i)
                         std::memset(bytes + i * 4 + channel * 2, 0, 2);
                 },

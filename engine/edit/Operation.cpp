@@ -66,11 +66,30 @@ void WalkBlocks(TStream& store, int frameBytes, int64_t start, int64_t end, TBlo
     }
 }
 
+void ZeroBlocks(THandleStream& store, int frameBytes, int64_t start, int64_t end, TBlockProgress& progress,
+                TStream* saved) {
+    const int64_t blockBytes = kBlockFrames * frameBytes;
+    const int64_t chunkBytes = blockBytes * kChunkBlocks;
+    const int64_t startByte = start * frameBytes;
+    const int64_t endByte = end * frameBytes;
+    const std::vector<uint8_t> zeros(static_cast<size_t>(std::min(chunkBytes, std::max<int64_t>(endByte - startByte, 0))));
+    for (int64_t offset = startByte; offset < endByte; offset += chunkBytes) {
+        const int64_t bytes = std::min(chunkBytes, endByte - offset);
+        const int64_t blocks = (bytes + blockBytes - 1) / blockBytes;
+        progress.Steps(offset + bytes == endByte ? blocks - 1 : blocks);
+        if (saved) {
+            saved->Seek(offset - startByte, TSeekOrigin::Begin);
+            saved->CopyRangeFrom(store, offset, bytes);
+        }
+        store.Seek(offset, TSeekOrigin::Begin);
+        store.Write(zeros.data(), bytes);
+    }
+}
+
 void CopyFileOver(TStream& store, const std::filesystem::path& file, int64_t byteOffset) {
     THandleStream source(file, fmOpenRead | fmShareDenyNone);
     store.Seek(byteOffset, TSeekOrigin::Begin);
-    if (source.Size() > 0)
-        store.CopyFrom(source, 0);
+    store.CopyRangeFrom(source, 0, source.Size());
 }
 
 void InsertFilled(TStream& store, int64_t byteOffset, int64_t count, const std::function<void()>& fill) {

@@ -77,6 +77,12 @@ using TBlockChange = std::function<void(uint8_t* bytes, int64_t frames)>;
 void WalkBlocks(TStream& store, int frameBytes, int64_t start, int64_t end, TBlockProgress& progress,
                 const TBlockChange& change, TStream* saved = nullptr);
 
+// Writes zeros over the frames [start, end) as WalkBlocks would with a change that zeroes
+// every byte, without reading them: each chunk goes to saved (when given) by kernel copy
+// first.
+void ZeroBlocks(THandleStream& store, int frameBytes, int64_t start, int64_t end, TBlockProgress& progress,
+                TStream* saved = nullptr);
+
 // Writes the whole file over the store from byteOffset.
 void CopyFileOver(TStream& store, const std::filesystem::path& file, int64_t byteOffset);
 // Opens a gap of count bytes at byteOffset and runs fill to write it. When fill raises,

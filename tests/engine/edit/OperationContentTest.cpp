@@ -66,6 +66,31 @@ TEST(OperationContent, SamplesReadBeforeAMuteReadAsZeroAfterIt) {
     EXPECT_EQ(doc.Store().ReadSample16(2000), before);
 }
 
+// A mute of every channel writes zeros without reading the range and saves it by kernel
+// copy: the store and its undo and redo are byte for byte what zeroing in memory gives,
+// over ranges that cross the walk's chunks at odd frames.
+TEST(OperationContent, MuteOfAllChannelsUndoesAndRedoesByteForByte) {
+    const struct {
+        bool Stereo;
+        int64_t Start, End;
+    } cases[] = {{false, 3, 200'001}, {true, 65'535, 131'073}, {true, 0, 150'000}, {true, 70'000, 70'001}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Start) + ".." + std::to_string(c.End) + (c.Stereo ? " stereo" : " mono"));
+        TEditDocument doc(150'000 + 50'001 * !c.Stereo, c.Stereo);
+        const auto before = doc.Bytes();
+        auto muted = before;
+        const int frameBytes = c.Stereo ? 4 : 2;
+        std::fill(muted.begin() + c.Start * frameBytes, muted.begin() + c.End * frameBytes, 0);
+        doc.Select(c.Start, c.End);
+        ASSERT_TRUE(MuteCommand(doc.State()));
+        EXPECT_EQ(doc.Bytes(), muted);
+        ASSERT_TRUE(doc.State().Undo());
+        EXPECT_EQ(doc.Bytes(), before);
+        ASSERT_TRUE(doc.State().Redo());
+        EXPECT_EQ(doc.Bytes(), muted);
+    }
+}
+
 TEST(OperationContent, ConvertToMonoRoundsHalvesToEvenAndClips) {
     TEditDocument doc(2, true);
     doc.SetValues(Frames({32767, 32767, -32768, -32767}));
