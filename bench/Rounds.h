@@ -4,6 +4,7 @@
 // sides and of the per-round ratios, so that one noisy round moves neither figure much.
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace tq::bench {
@@ -41,12 +42,6 @@ template <class Ours, class Peer> TRounds Interleave(int rounds, Ours&& ours, Pe
     }
     return figures;
 }
-
-} // namespace tq::bench
-
-#include <cstdio>
-
-namespace tq::bench {
 
 // One row: minimum and median seconds of each side, then of the per-round ratio.
 inline void PrintRounds(const char* what, const TRounds& figures) {

@@ -3,6 +3,7 @@
 // A peer tool (sox, ffmpeg, dd, cp ...) started directly (no shell, so no shell start-up in its
 // figure) and timed from spawn to exit, with its peak memory.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,27 +65,6 @@ inline TToolRun RunTool(const std::string& program, const std::vector<std::strin
 }
 
 inline TToolRun RunSox(const std::vector<std::string>& arguments) { return RunTool("sox", arguments); }
-
-} // namespace tq::bench
-
-#include <algorithm>
-#include <fcntl.h>
-#include <unistd.h>
-
-namespace tq::bench {
-
-// A tool that writes its result to standard output (cat): run with that output thrown away.
-inline TToolRun RunToolQuiet(const std::string& program, const std::vector<std::string>& arguments) {
-    std::fflush(stdout);
-    const int saved = ::dup(1);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::close(null);
-    const TToolRun run = RunTool(program, arguments);
-    ::dup2(saved, 1);
-    ::close(saved);
-    return run;
-}
 
 // What starting a tool costs: the fastest of a few runs on a negligible input, subtracted
 // from its figures so that they hold only its work.

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     MakeFile(empty, 0);
     std::vector<uint8_t> inserted(static_cast<size_t>(kMiB), 0x5A);
     const double ddStart = bench::StartUpSeconds([&] { return bench::RunTool("dd", DdMovedBytes(empty, copy, 0, 0)); });
-    const double catStart = bench::StartUpSeconds([&] { return bench::RunToolQuiet("cat", {empty.string()}); });
+    const double catStart = bench::StartUpSeconds([&] { return bench::RunTool("cat", {empty.string()}, true); });
 
     std::printf("store of %lld MiB; start-up taken off the peers: dd %.4f s, cat %.4f s; the machine may be shared\n",
                 static_cast<long long>(size / kMiB), ddStart, catStart);
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
                 sum = local;
             });
         },
-        [&] { return bench::RunToolQuiet("cat", {file.string()}).Seconds - catStart; });
+        [&] { return bench::RunTool("cat", {file.string()}, true).Seconds - catStart; });
     bench::PrintRounds("ReadSample32 over the store (cat)", read);
     std::printf("checksum %llu; goals: splices <= 1.3 x dd, ReadSample32 <= 1.5 x cat\n",
                 static_cast<unsigned long long>(sum % 1000));

@@ -156,9 +156,9 @@ int main(int argc, char** argv) {
     MakeStore(copy, MovedBytes(frames) / kFrameBytes);
     MakeStore(empty, 0);
     const int64_t size = frames * kFrameBytes;
-    const double catStart = bench::StartUpSeconds([&] { return bench::RunToolQuiet("cat", {empty.string()}); });
+    const double catStart = bench::StartUpSeconds([&] { return bench::RunTool("cat", {empty.string()}, true); });
     const double ddStart = bench::StartUpSeconds([&] { return bench::RunTool("dd", DdMoved(empty, copy, 0, 0)); });
-    const auto readOnce = [&] { return bench::RunToolQuiet("cat", {longStore.string()}).Seconds - catStart; };
+    const auto readOnce = [&] { return bench::RunTool("cat", {longStore.string()}, true).Seconds - catStart; };
     const auto ddMoved = [&] {
         return bench::RunTool("dd", DdMoved(longStore, copy, size / 2, MovedBytes(frames))).Seconds - ddStart;
     };
