@@ -2,7 +2,8 @@
 // round by round, the peers' start-up (measured on an empty input) taken off:
 //   opening a 60-minute 16-bit stereo WAVE file into the store against cp of the file,
 //   and saving it back against cp followed by sync of the copy and its folder (the save
-//   makes its file durable the same way before it renames it);
+//   makes its file durable the same way before it renames it); tonequill-cli convert of
+//   the file to a 16-bit WAVE file against the same;
 //   opening a 10-minute 32-bit float WAVE file (to the 16-bit store) against sox -D and
 //   ffmpeg writing a 16-bit WAVE file;
 //   IMA ADPCM decode against sox, encode against ffmpeg's encoder (no search for the best
@@ -178,6 +179,13 @@ int main(int argc, char** argv) {
     bench::PrintRounds("save 60 min 16-bit WAVE (cp+sync)",
                        bench::Interleave(rounds, saveHour, [&] { return cpSync.Time(hour, peerOut); }));
     bench::PrintRounds("save 60 min 16-bit WAVE (cp)", bench::Interleave(rounds, saveHour, [&] { return cp.Time(hour, peerOut); }));
+    // tonequill-cli convert to a 16-bit WAVE file, its start-up taken off as the peers' is:
+    // the samples are read where they lie and copied once.
+    const TPeer convert = Tool(TONEQUILL_CLI, {"convert"}, {}, {}, tiny, ourOut);
+    bench::PrintRounds("convert 60 min 16-bit WAVE (cp+sync)",
+                       bench::Interleave(
+                           rounds, [&] { return convert.Time(hour, ourOut); },
+                           [&] { return cpSync.Time(hour, peerOut); }));
     opened.reset();
     fs::remove(hour);
 

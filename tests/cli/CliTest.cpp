@@ -218,7 +218,9 @@ TEST_F(Cli, TheNextJobRemovesWhatKilledJobsLeft) {
 // Past a file-size limit the write fails with its error instead of the signal killing
 // the tool: the store's error or the output's, and nothing is left behind.
 TEST_F(Cli, AFileSizeLimitIsReportedAsAWriteError) {
-    const auto source = MakeTone("tone.wav", "-b 16"); // 350 KB, and so is its store
+    // 24-bit samples go through the store (16-bit ones would be read where they lie): 525 KB,
+    // its store 350 KB.
+    const auto source = MakeTone("tone.wav", "-b 24");
     const auto out = dir_ / "out.wav";
     const struct {
         const char* Name;
