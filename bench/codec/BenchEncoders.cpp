@@ -1,6 +1,8 @@
 // Encoder speed against each format's own command-line encoder, in the same run and on
 // the same input: 10 minutes of 44.1 kHz 16-bit stereo saved by our writer (from the
 // document's store, as the editor saves) and encoded by the tool (from the WAVE file).
+// Our save makes its file durable before it renames it over the target, so the tool's
+// output is synced (with its folder) in its time as well.
 // The two take turns (ours, tool, ours, tool ...); the tool starts without a shell; the
 // medians of both and the minimum and median of the ratios are printed; goal ratio <= 1.1.
 // Our peak memory (external encoders included) is shown for 1 and 10 minutes: it must not
@@ -108,7 +110,8 @@ bench::TChildRun<double> OurSave(TDocument& document, TCodecType type, const fs:
 double ToolSeconds(const TContender& contender, const fs::path& in, const fs::path& out) {
     fs::remove(out);
     ::sync();
-    return bench::RunTool(contender.Tool[0], ToolArguments(contender.Tool, in, out), true).Seconds;
+    const double encode = bench::RunTool(contender.Tool[0], ToolArguments(contender.Tool, in, out), true).Seconds;
+    return encode + bench::RunTool("sync", {out.string(), out.parent_path().string()}).Seconds;
 }
 
 bool Wanted(const TContender& contender, int argc, char** argv) {
