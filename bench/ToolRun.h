@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -65,6 +66,20 @@ inline TToolRun RunTool(const std::string& program, const std::vector<std::strin
 }
 
 inline TToolRun RunSox(const std::vector<std::string>& arguments) { return RunTool("sox", arguments); }
+
+// dd's arguments to copy count bytes of from, from byte skip on, over the start of to,
+// a file that already has their size (no allocation, as a splice overwrites its store).
+inline std::vector<std::string> DdOverwrite(const std::string& from, const std::string& to, int64_t skip,
+                                            int64_t count) {
+    return {"if=" + from,
+            "of=" + to,
+            "bs=64K",
+            "conv=notrunc",
+            "iflag=skip_bytes,count_bytes",
+            "skip=" + std::to_string(skip),
+            "count=" + std::to_string(count),
+            "status=none"};
+}
 
 // What starting a tool costs: the fastest of a few runs on a negligible input, subtracted
 // from its figures so that they hold only its work.

@@ -38,20 +38,6 @@ void MakeFile(const std::filesystem::path& file, int64_t size) {
         store.Write(block.data(), std::min(kMiB, size - written));
 }
 
-// dd copying exactly the bytes a splice moves (from the position to the end) over a file
-// that already has their size.
-std::vector<std::string> DdMovedBytes(const std::filesystem::path& from, const std::filesystem::path& to,
-                                      int64_t skip, int64_t count) {
-    return {"if=" + from.string(),
-            "of=" + to.string(),
-            "bs=64K",
-            "conv=notrunc",
-            "iflag=skip_bytes,count_bytes",
-            "skip=" + std::to_string(skip),
-            "count=" + std::to_string(count),
-            "status=none"};
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -65,7 +51,8 @@ int main(int argc, char** argv) {
     MakeFile(copy, size);
     MakeFile(empty, 0);
     std::vector<uint8_t> inserted(static_cast<size_t>(kMiB), 0x5A);
-    const double ddStart = bench::StartUpSeconds([&] { return bench::RunTool("dd", DdMovedBytes(empty, copy, 0, 0)); });
+    const double ddStart = bench::StartUpSeconds(
+        [&] { return bench::RunTool("dd", bench::DdOverwrite(empty.string(), copy.string(), 0, 0)); });
     const double catStart = bench::StartUpSeconds([&] { return bench::RunTool("cat", {empty.string()}, true); });
 
     std::printf("store of %lld MiB; start-up taken off the peers: dd %.4f s, cat %.4f s; the machine may be shared\n",
@@ -74,7 +61,11 @@ int main(int argc, char** argv) {
     TtqFileStream store(file, fmOpenReadWrite | fmShareDenyNone);
     for (const int percent : {10, 50, 90}) {
         const int64_t position = size / 100 * percent / 4096 * 4096;
-        const auto dd = [&] { return bench::RunTool("dd", DdMovedBytes(file, copy, position, size - position)).Seconds - ddStart; };
+        const auto dd = [&] {
+            return bench::RunTool("dd", bench::DdOverwrite(file.string(), copy.string(), position, size - position))
+                       .Seconds -
+                   ddStart;
+        };
         // The inserts' rounds first, then as many deletes: the store ends as it began.
         const auto insert = bench::Interleave(rounds, [&] { return Seconds([&] { InsertBytes(store, inserted.data(), kMiB, position); }); }, dd);
         const auto remove = bench::Interleave(rounds, [&] { return Seconds([&] { DeleteBytes(store, kMiB, position); }); }, dd);

@@ -126,18 +126,6 @@ const std::vector<TOperationCase>& Cases() {
 // and the range itself (its undo copy, or the clip).
 int64_t MovedBytes(int64_t frames) { return (frames - frames / 2) * kFrameBytes; }
 
-std::vector<std::string> DdMoved(const std::filesystem::path& from, const std::filesystem::path& to, int64_t skip,
-                                 int64_t count) {
-    return {"if=" + from.string(),
-            "of=" + to.string(),
-            "bs=64K",
-            "conv=notrunc",
-            "iflag=skip_bytes,count_bytes",
-            "skip=" + std::to_string(skip),
-            "count=" + std::to_string(count),
-            "status=none"};
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -157,10 +145,13 @@ int main(int argc, char** argv) {
     MakeStore(empty, 0);
     const int64_t size = frames * kFrameBytes;
     const double catStart = bench::StartUpSeconds([&] { return bench::RunTool("cat", {empty.string()}, true); });
-    const double ddStart = bench::StartUpSeconds([&] { return bench::RunTool("dd", DdMoved(empty, copy, 0, 0)); });
+    const double ddStart = bench::StartUpSeconds(
+        [&] { return bench::RunTool("dd", bench::DdOverwrite(empty.string(), copy.string(), 0, 0)); });
     const auto readOnce = [&] { return bench::RunTool("cat", {longStore.string()}, true).Seconds - catStart; };
     const auto ddMoved = [&] {
-        return bench::RunTool("dd", DdMoved(longStore, copy, size / 2, MovedBytes(frames))).Seconds - ddStart;
+        return bench::RunTool("dd", bench::DdOverwrite(longStore.string(), copy.string(), size / 2, MovedBytes(frames)))
+                   .Seconds -
+               ddStart;
     };
 
     std::printf("stereo 44.1 kHz store of %d minutes (%lld MiB), %d rounds; start-up taken off the peers: cat %.4f s, "
