@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QProgressBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -227,22 +228,30 @@ TEST(EffectCommands, CancelChangesNothingAndCommandsWithoutADialogRunAtOnce) {
 
 // A long Apply lets windows repaint between blocks: meanwhile the whole application,
 // the main window included, shows the wait cursor, and afterwards its own again.
-TEST(EffectCommands, ALongApplyShowsTheWaitCursorUntilItEnds) {
+// The wait cursor and the window's progress bar are shown while a long Apply runs, and both
+// go when it ends (the last block steps no progress, so the end of the step hides the bar).
+TEST(EffectCommands, ALongApplyShowsTheWaitCursorAndProgressUntilItEnds) {
     test::App();
     test::TAnsweringMachine user;
     TfmQuill window;
     TfmAudio* document = window.NewDocument(44100, 1);
     WriteRamp(*document, 200 * TEffectPreview::kEffectBlockFrames, 1);
     window.RefreshCommands();
+    const auto* bar = document->findChild<QProgressBar*>("pBar");
+    ASSERT_NE(bar, nullptr);
     std::optional<Qt::CursorShape> during;
-    QTimer::singleShot(0, &window, [&during] {
+    bool barShown = false;
+    QTimer::singleShot(0, &window, [&] {
         if (const QCursor* cursor = QApplication::overrideCursor())
             during = cursor->shape();
+        barShown = !bar->isHidden();
     });
     RunCommand(window, "acInvert");
     EXPECT_EQ(document->State().History().HistoryCount(), 2);
     EXPECT_EQ(during, Qt::WaitCursor);
+    EXPECT_TRUE(barShown);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(bar->isHidden());
 }
 
 } // namespace

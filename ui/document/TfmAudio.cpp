@@ -353,10 +353,13 @@ void TfmAudio::ChannelsChanged() {
 void TfmAudio::BusyChanged(bool busy) {
     // Steps, undo and redo are the store's only writers: what was read before is void.
     sampleCache_.Clear();
-    if (busy)
+    if (busy) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
+    } else {
         QApplication::restoreOverrideCursor();
+        // Progress steps stop short of the last block: the bar goes when the step ends.
+        pBar_->hide();
+    }
     emit BusyChangedSignal(busy);
 }
 
