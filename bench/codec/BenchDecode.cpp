@@ -8,6 +8,7 @@
 // samples: ours in the store, the peer's in a 16-bit WAVE file.
 // Usage: bench_decode [rounds] [extension ...] (default 5 rounds, every format).
 #include "bench/ChildRun.h"
+#include "bench/Rounds.h"
 #include "engine/codec/Codec.h"
 #include "engine/codec/RiffStreams.h"
 
@@ -114,10 +115,7 @@ double PeerDecode(const TPeer& peer, const fs::path& file, const fs::path& out) 
     return seconds;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using tq::bench::Median;
 
 } // namespace
 

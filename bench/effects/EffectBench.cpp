@@ -8,6 +8,7 @@
 //   bench_effects [minutes, default 60] [rounds, default 3] [folder, default the temp folder]
 //                 [effect ..., default all: our CLI names, for a long run of a few]
 #include "bench/ChildRun.h"
+#include "bench/Rounds.h"
 #include "bench/ToolRun.h"
 #include "engine/effects/EffectKinds.h"
 
@@ -205,11 +206,7 @@ std::vector<std::string> SoxArguments(const TPeerCase& c, const fs::path& in, co
     return arguments;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using tq::bench::Median;
 
 void Settle(const fs::path& input) {
     ::sync();

@@ -4,6 +4,7 @@
 // sink's monitor for a given time (default 10 minutes) while the counting signal plays
 // into the sink: every frame must arrive once and in order, the memory must stay flat;
 // parec records the same monitor at the same time as the peer.
+#include "bench/Rounds.h"
 #include "engine/audio/PreviewPlayer.h"
 #include "engine/audio/SinkRecording.h"
 #include "engine/recorder/Recorder.h"
@@ -39,10 +40,7 @@ double ThreadCpuMs() {
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using tq::bench::Median;
 
 void BenchAnalyser() {
     tq::ui::TfmQuill window;

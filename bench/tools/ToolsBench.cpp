@@ -7,6 +7,7 @@
 // columns (user and system time of the same runs) hold up better on a loaded machine.
 //   bench_tools [minutes, default 60] [rounds, default 3] [folder, default the temp folder]
 #include "bench/ChildRun.h"
+#include "bench/Rounds.h"
 #include "bench/ToolRun.h"
 #include "engine/document/Audiodata.h"
 #include "engine/document/DocumentState.h"
@@ -61,11 +62,7 @@ const std::vector<TPeerCase>& Cases() {
     return cases;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using tq::bench::Median;
 
 struct TOurTimes {
     double Seconds = -1;

@@ -65,18 +65,6 @@ TTimes Timed(const std::function<void()>& work) {
     return {wall, CpuSeconds() - cpu};
 }
 
-void Report(const char* what, const bench::TRounds& rounds) {
-    std::printf("%-34s ours median %9.3f s  peer median %9.3f s  ratio median %6.3f  min %6.3f\n", what,
-                bench::Median(rounds.Ours), bench::Median(rounds.Peer), rounds.MedianRatio(), rounds.MinRatio());
-}
-
-void Report(const char* what, const std::vector<double>& ours, const std::vector<double>& peer) {
-    bench::TRounds rounds;
-    for (size_t i = 0; i < ours.size(); ++i)
-        rounds.Add(ours[i], peer[i]);
-    Report(what, rounds);
-}
-
 // What the scan learns, in this process: open, the names, close, unload.
 double OpenInProcess(const std::vector<fs::path>& libraries) {
     return Seconds([&] {
@@ -101,23 +89,25 @@ void BenchScan(int rounds) {
     TPlugInScanOptions options;
     options.Helper = SCAN_HELPER;
     options.CacheFile = cache;
-    std::vector<double> cold, cached, inProcess;
+    bench::TRounds cold, cached;
     size_t usable = 0;
     for (int round = 0; round < rounds; ++round) {
         fs::remove(cache);
-        cold.push_back(Seconds([&] {
+        const double coldScan = Seconds([&] {
             usable = 0;
             for (const TVstScanRecord& record : ScanPlugIns(libraries, options))
                 usable += record.Usable;
-        }));
-        inProcess.push_back(bench::InChild<double>([&] { return OpenInProcess(libraries); }).Value);
-        cached.push_back(Seconds([&] { ScanPlugIns(libraries, options); }));
+        });
+        const double inProcess = bench::InChild<double>([&] { return OpenInProcess(libraries); }).Value;
+        cold.Add(coldScan, inProcess);
+        cached.Add(Seconds([&] { ScanPlugIns(libraries, options); }), inProcess);
     }
     fs::remove(cache);
     std::printf("scan of %zu libraries of /usr/lib/vst (%zu usable), %d rounds\n", libraries.size(), usable, rounds);
-    Report("cold scan / in-process open", cold, inProcess);
-    Report("cached scan / in-process open", cached, inProcess);
-    std::printf("cached scan median %.1f ms (goal: under 50 ms)\n\n", bench::Median(cached) * 1000);
+    bench::PrintRoundsHeader("what (peer)");
+    bench::PrintRounds("cold scan (in-process open)", cold);
+    bench::PrintRounds("cached scan (in-process open)", cached);
+    std::printf("cached scan median %.1f ms (goal: under 50 ms)\n\n", bench::Median(cached.Ours) * 1000);
 }
 
 void WriteSignal(const fs::path& store, int64_t frames) {
@@ -195,8 +185,9 @@ void BenchApply(int minutes, int rounds, const fs::path& library) {
     }
     fs::remove_all(folder);
     std::printf("%s over %d minutes of 44.1 kHz stereo, %d rounds\n", library.c_str(), minutes, rounds);
-    Report("Apply through TVSTplugin / alone", wall);
-    Report("the same in CPU time", cpu);
+    bench::PrintRoundsHeader("what (peer)");
+    bench::PrintRounds("Apply through TVSTplugin (alone)", wall);
+    bench::PrintRounds("the same in CPU time", cpu);
     std::printf("host overhead median %.1f %% wall, %.1f %% CPU (goal: under 5 %%)\n", (wall.MedianRatio() - 1) * 100,
                 (cpu.MedianRatio() - 1) * 100);
 }
