@@ -83,12 +83,16 @@ public:
     // Reads up to count bytes at offset, leaving the position alone; fewer only at the end.
     int64_t ReadAt(void* buffer, int64_t count, int64_t offset) const;
     // Writes count bytes at offset, leaving the position and any cached reads alone: safe
-    // from another thread while this one reads elsewhere in the file. The writer calls
-    // WrittenAside once such writes are done.
+    // from another thread while this one reads elsewhere in the file. Whoever writes so
+    // announces each write (WillWriteAside) and reports the whole range once done.
     void WriteAt(const void* buffer, int64_t count, int64_t offset) const;
-    // The count bytes at offset were written past this stream's own Write (WriteAt):
-    // what it keeps of them is brought up to date. Never raises.
-    virtual void WrittenAside(int64_t /*offset*/, int64_t /*count*/) {}
+    // The count bytes at offset are about to be written past this stream's own Write:
+    // what it keeps of the file takes them now, while they are in memory.
+    virtual void WillWriteAside(int64_t /*offset*/, const void* /*bytes*/, int64_t /*count*/) {}
+    // The range [offset, offset + count) was written past this stream's own Write. When
+    // not every write went as announced (a failure), what it keeps of the range is read
+    // anew from the file. Never raises.
+    virtual void WrittenAside(int64_t /*offset*/, int64_t /*count*/, bool /*asAnnounced*/) {}
 
     const std::filesystem::path& FileName() const { return fileName_; }
     int Handle() const { return fd_; }

@@ -51,10 +51,16 @@ void TtqFileStream::SetSize(int64_t size) {
     decimated_.Resize(size);
 }
 
-void TtqFileStream::WrittenAside(int64_t offset, int64_t count) {
+void TtqFileStream::WillWriteAside(int64_t offset, const void* bytes, int64_t count) {
+    decimated_.Wrote(offset, static_cast<const uint8_t*>(bytes), count);
+}
+
+void TtqFileStream::WrittenAside(int64_t offset, int64_t count, bool asAnnounced) {
     DropPages();
-    // Called once the writes are done, also while unwinding from a failed change: a range
-    // that cannot be read back is left for the drawing to read when it needs it.
+    if (asAnnounced)
+        return;
+    // Called while unwinding from a failed change: a range that cannot be read back is
+    // left for the drawing to read when it needs it.
     try {
         fileReads_ += ReadBackDecimated(*this, offset, offset, count);
     } catch (...) {

@@ -14,7 +14,8 @@ namespace tq {
 // and a 4-byte frame (left in the low half) for stereo. Samples are read through a
 // 1024-sample page cache and written through a 1024-sample buffer. Every write, copy and
 // resize through this object also keeps its decimated copy in memory right; whoever
-// writes the file past it (THandleStream::WriteAt) reports the range by WrittenAside.
+// writes the file past it (THandleStream::WriteAt) announces the writes (WillWriteAside)
+// and reports the range when done (WrittenAside).
 class TtqFileStream : public THandleStream {
 public:
     static constexpr int kPageSamples = 1024;
@@ -29,8 +30,10 @@ public:
     // the copy has its pages in memory, so that no later pass over the store is needed.
     void CopyRangeFrom(const THandleStream& source, int64_t from, int64_t count) override;
     void SetSize(int64_t size) override;
-    // The written range's decimated bytes are read back, its cached pages dropped.
-    void WrittenAside(int64_t offset, int64_t count) override;
+    // Announced writes go into the decimated copy; once done, the range's cached pages are
+    // dropped (and its decimated bytes read back when the writes did not all happen).
+    void WillWriteAside(int64_t offset, const void* bytes, int64_t count) override;
+    void WrittenAside(int64_t offset, int64_t count, bool asAnnounced) override;
 
     // The four bytes at byteOffset, a multiple of TDecimatedCopy::kStrideBytes inside the
     // file: from the decimated copy, read from the file (and kept) when it lacks them.

@@ -4,20 +4,22 @@
 #include "engine/effects/BackgroundWriter.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 
 namespace tq {
 namespace {
 
 // However Apply's change of the range ends, the store learns that the range was written
-// past its own Write; declared before the writer, so it speaks once the writer has stopped.
+// past its own Write, and whether every announced write happened (not when unwinding);
+// declared before the writer, so it speaks once the writer has stopped.
 class TWrittenAside {
 public:
     TWrittenAside(THandleStream* store, int64_t offset, int64_t count)
-        : store_(store), offset_(offset), count_(count) {}
+        : store_(store), offset_(offset), count_(count), unwinding_(std::uncaught_exceptions()) {}
     ~TWrittenAside() {
         if (store_)
-            store_->WrittenAside(offset_, count_);
+            store_->WrittenAside(offset_, count_, std::uncaught_exceptions() == unwinding_);
     }
     TWrittenAside(const TWrittenAside&) = delete;
     TWrittenAside& operator=(const TWrittenAside&) = delete;
@@ -26,6 +28,7 @@ private:
     THandleStream* store_;
     int64_t offset_;
     int64_t count_;
+    int unwinding_;
 };
 
 } // namespace
@@ -83,6 +86,7 @@ void TEffectPreview::ChangeRange(TStream& store, TBlockProgress& progress) {
             ProcessRangeBlock(store, chunk.data() + done * f / 2, blockFrames);
         }
         if (storeFile) {
+            storeFile->WillWriteAside(position * f, chunk.data(), frames * f);
             writer.QueueAt(*storeFile, position * f, std::move(chunk));
             chunk = {};
             continue;

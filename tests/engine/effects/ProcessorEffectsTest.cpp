@@ -2,6 +2,7 @@
 #include "engine/effects/EffectPreview.h"
 #include "engine/effects/Equalizer.h"
 #include "engine/effects/Freeverb.h"
+#include "support/DecimatedCopyCheck.h"
 #include "tests/engine/dsp/DspTestSignals.h"
 
 #include <cstring>
@@ -452,8 +453,8 @@ TEST(ProcessorEffects, AlignedPreviewPlaysWhatApplyWrites) {
 }
 
 // Apply over several of its chunks, with a lag (the equalizer reads ahead of what it
-// writes) and without: the store holds what the preview plays, and samples the store had
-// cached before Apply are read anew.
+// writes) and without: the store and its decimated copy hold what the preview plays, and
+// samples the store had cached before Apply are read anew.
 TEST(ProcessorEffects, ApplyOverSeveralChunksWritesWhatThePreviewPlays) {
     constexpr int64_t kStart = 1000;
     constexpr int64_t kFrames = 2 * TEffectPreview::kApplyChunkFrames + 3 * kBlock;
@@ -474,7 +475,11 @@ TEST(ProcessorEffects, ApplyOverSeveralChunksWritesWhatThePreviewPlays) {
             played.insert(played.end(), block.begin(), block.end());
         const int64_t cachedFrame = kStart + TEffectPreview::kApplyChunkFrames + 17;
         const uint32_t cachedBefore = document.Store().ReadSample32(cachedFrame);
+        const int64_t readsBefore = document.Store().FileReads();
         ASSERT_TRUE(RunEffect(document.State(), std::move(effect)));
+        // The drawing's copy took the results from memory, with nothing read back.
+        EXPECT_EQ(document.Store().FileReads(), readsBefore);
+        EXPECT_TRUE(DecimatedCopyMatchesFile(document.Store()));
         const auto values = document.Values();
         ASSERT_EQ(played.size(), static_cast<size_t>(kFrames * 2));
         EXPECT_TRUE(std::equal(played.begin(), played.end(), values.begin() + kStart * 2));
