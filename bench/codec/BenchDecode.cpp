@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -91,18 +92,21 @@ void MakeWave(const fs::path& file, int seconds) {
     writer.Complete();
 }
 
-// Our open of file into a store, in a child: its seconds and peak memory.
+// Our open of file into a store, in a child: its seconds and peak memory. The store is
+// deleted untimed, as the peer's output is.
 bench::TChildRun<double> OurOpen(const fs::path& file, const fs::path& temp) {
     return bench::InChild<double>([&] {
-        return Seconds([&] {
-            Tcodec codec(temp);
-            codec.FileName = file;
+        std::optional<Tcodec> codec;
+        TtqAudiodata data;
+        const double seconds = Seconds([&] {
+            codec.emplace(temp);
+            codec->FileName = file;
             TNoProgress none;
-            TtqAudiodata data;
-            codec.LoadFile(none, data);
-            if (!data.Store)
-                _exit(1);
+            codec->LoadFile(none, data);
         });
+        if (!data.Store)
+            _exit(1);
+        return seconds;
     });
 }
 
