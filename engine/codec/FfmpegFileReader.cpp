@@ -52,6 +52,16 @@ template <typename TOut, typename TSample> TOut Converted(TSample value) {
         return ToInt16(Scaled(value));
 }
 
+// Planar float stereo, what FFmpeg's lossy decoders give, to interleaved 16-bit values:
+// an AVX2 build where the processor has it (the same operations, so the same values).
+__attribute__((target_clones("avx2", "default"))) void FloatStereoToInt16(const float* left, const float* right,
+                                                                          size_t count, int16_t* out) {
+    for (size_t i = 0; i < count; ++i) {
+        out[2 * i] = FloatToInt16(left[i]);
+        out[2 * i + 1] = FloatToInt16(right[i]);
+    }
+}
+
 template <typename TSample, typename TOut>
 void CopyFrames(const AVFrame& frame, bool planar, size_t first, size_t count, TOut* out) {
     const auto channels = static_cast<size_t>(frame.ch_layout.nb_channels);
@@ -65,6 +75,8 @@ void CopyFrames(const AVFrame& frame, bool planar, size_t first, size_t count, T
     if (channels == 2) {
         const TSample* left = plane(0);
         const TSample* right = plane(1);
+        if constexpr (std::is_same_v<TSample, float> && std::is_same_v<TOut, int16_t>)
+            return FloatStereoToInt16(left, right, count, out);
         for (size_t i = 0; i < count; ++i) {
             out[2 * i] = Converted<TOut>(left[i]);
             out[2 * i + 1] = Converted<TOut>(right[i]);
