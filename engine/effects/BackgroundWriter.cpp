@@ -40,6 +40,15 @@ uint64_t TBackgroundWriter::Push(TJob job) {
     return ++queued_;
 }
 
+std::vector<int16_t> TBackgroundWriter::TakeSpare() {
+    std::lock_guard lock(mutex_);
+    if (spares_.empty())
+        return {};
+    std::vector<int16_t> spare = std::move(spares_.back());
+    spares_.pop_back();
+    return spare;
+}
+
 void TBackgroundWriter::WaitFor(uint64_t ticket) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return failure_ || written_ >= ticket; });
@@ -85,6 +94,8 @@ void TBackgroundWriter::Run() {
             jobs_.clear();
         } else {
             ++written_;
+            if (!job.Chunk.empty() && spares_.size() < kMaxInFlight)
+                spares_.push_back(std::move(job.Chunk));
         }
         changed_.notify_all();
     }

@@ -33,6 +33,9 @@ public:
     // Queues a copy of count bytes of source from its offset from to file's position, as
     // THandleStream::CopyRangeFrom makes it. Returns its ticket.
     uint64_t QueueCopy(THandleStream& file, const THandleStream& source, int64_t from, int64_t count);
+    // The buffer of a chunk already written, as it was queued (size and values), for the
+    // next chunk to be read into without a new allocation; empty when there is none.
+    std::vector<int16_t> TakeSpare();
     // Returns once the chunk with the ticket is in its file.
     void WaitFor(uint64_t ticket);
     // Returns once every queued chunk is in its file.
@@ -60,6 +63,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<TJob> jobs_;
+    std::vector<std::vector<int16_t>> spares_;
     uint64_t queued_ = 0;
     uint64_t written_ = 0;
     std::exception_ptr failure_;

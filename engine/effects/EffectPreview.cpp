@@ -88,7 +88,7 @@ void TEffectPreview::ChangeRange(TStream& store, TBlockProgress& progress) {
         if (storeFile) {
             storeFile->WillWriteAside(position * f, chunk.data(), frames * f);
             writer.QueueAt(*storeFile, position * f, std::move(chunk));
-            chunk = {};
+            chunk = writer.TakeSpare();
             continue;
         }
         writer.WaitFor(saved);

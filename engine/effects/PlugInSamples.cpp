@@ -24,8 +24,9 @@ inline int16_t ToSample(float value) {
 
 } // namespace
 
-// Both channels in one pass: the interleaved layout then vectorises without gathers.
-void SamplesToFloats(const int16_t* samples, int channels, float* const* values, size_t count) {
+// Both channels in one pass: the interleaved layout then vectorises without gathers. Both
+// directions have an AVX2 build where the processor has it (the same operations).
+__attribute__((target_clones("avx2", "default"))) void SamplesToFloats(const int16_t* samples, int channels, float* const* values, size_t count) {
     float* left = values[0];
     if (channels == 1) {
         for (size_t i = 0; i < count; ++i)
@@ -39,7 +40,7 @@ void SamplesToFloats(const int16_t* samples, int channels, float* const* values,
     }
 }
 
-void FloatsToSamples(const float* const* values, int outputs, int16_t* samples, int channels, size_t count) {
+__attribute__((target_clones("avx2", "default"))) void FloatsToSamples(const float* const* values, int outputs, int16_t* samples, int channels, size_t count) {
     if (channels == 2 && outputs >= 2) {
         const float* left = values[0];
         const float* right = values[1];
