@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <csignal>
 
@@ -50,13 +49,15 @@ int main(int argc, char* argv[]) {
     instance.Listen();
 
     tq::ui::TfmQuill window;
-    QObject::connect(&instance, &tq::ui::TSingleInstance::FilesReceived, &window, &tq::ui::TfmQuill::OpenFiles);
+    QObject::connect(&instance, &tq::ui::TSingleInstance::FilesReceived, &window,
+                     [&window](const QStringList& handed) { window.AfterPrompts([&window, handed] { window.OpenFiles(handed); }); });
     window.show();
     // A crash from here on leaves a report that the next start offers, as this one does.
     tq::InstallCrashHandler(tq::LocateFolders().SettingsFolder, tq::Tracer().Path());
-    QTimer::singleShot(0, &window, [&window] { window.ErrorReporter().OfferCrashReport(); });
+    // One prompt at a time, the recovery prompt first; the files open once they are answered.
+    window.AfterPrompts([&window] { window.ErrorReporter().OfferCrashReport(); });
     window.StartUpdateCheck();
     if (!files.isEmpty())
-        QTimer::singleShot(0, &window, [&window, files] { window.OpenFiles(files); });
+        window.AfterPrompts([&window, files] { window.OpenFiles(files); });
     return QApplication::exec();
 }

@@ -10,6 +10,8 @@
 #include "UiFixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -293,6 +295,41 @@ TEST(Recovery, DecliningDeletesTheDocumentsFiles) {
         EXPECT_NE(entry.path().extension(), ".tqj") << entry.path();
         EXPECT_FALSE(entry.path().filename().string().starts_with("File")) << entry.path();
     }
+}
+
+// Files given at start wait until the recovery prompt is answered: opened from the
+// prompt's own event loop, they would open behind it and bring the main window above it.
+TEST(Recovery, FilesOfTheStartOpenOnceTheRecoveryPromptIsAnswered) {
+    test::App();
+    test::TTempDir shared;
+    WriteWave(shared / "song.wav", 20000);
+    WriteWave(shared / "other.wav", 1000);
+    KillWhenReady(StartChild("Edits", shared.Path()), shared.Path());
+
+    // Dialogs run modally with their own event loop, as the program runs them.
+    struct TModalDialogs : TAnsweringMachine {
+        int Run(QDialog& dialog) override {
+            Dialogs << dialog.objectName();
+            return dialog.exec();
+        }
+    } user;
+    TfmQuill window;
+    window.AfterPrompts([&] { window.OpenFiles({QString::fromStdString((shared / "other.wav").string())}); });
+    qsizetype documentsWhilePrompting = -1;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* prompt = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!prompt || prompt->objectName() != "fmRecover")
+            return; // the open's own progress dialog included
+        documentsWhilePrompting = window.Documents().size();
+        prompt->reject();
+    });
+    answer.start(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Documents().isEmpty(); }, 5000));
+    EXPECT_EQ(user.Dialogs, QStringList({"fmRecover"}));
+    EXPECT_EQ(documentsWhilePrompting, 0);
+    ASSERT_EQ(window.Documents().size(), 1);
+    EXPECT_EQ(window.Documents().front()->Caption(), "other.wav");
 }
 
 TEST(Recovery, ASecondEditorNeitherOffersNorDeletesARunningOnesFiles) {

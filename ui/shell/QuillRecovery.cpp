@@ -6,6 +6,7 @@
 #include "ui/document/TfmHistory.h"
 #include "ui/shell/TfmRecover.h"
 
+#include <QApplication>
 #include <QTimer>
 
 namespace tq::ui {
@@ -19,6 +20,16 @@ void TfmQuill::StartInstance() {
         return;
     }
     QTimer::singleShot(0, this, &TfmQuill::OfferRecovery);
+}
+
+void TfmQuill::AfterPrompts(std::function<void()> step) {
+    // While a prompt is open, look again a little later rather than spin its event loop.
+    constexpr int kRetryMs = 100;
+    QTimer::singleShot(QApplication::activeModalWidget() ? kRetryMs : 0, this, [this, step = std::move(step)]() mutable {
+        if (QApplication::activeModalWidget())
+            return AfterPrompts(std::move(step));
+        step();
+    });
 }
 
 void TfmQuill::OfferRecovery() {

@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace tq {
@@ -82,6 +83,10 @@ public:
     // Files of a start or handed over by a later start; brings the window to the front
     // without changing its state.
     void OpenFiles(const QStringList& files);
+    // Runs step from the event loop once no modal prompt (crash recovery, crash report) is
+    // open: a prompt's own loop would run it behind the prompt, and a file opened then
+    // brings the main window above it.
+    void AfterPrompts(std::function<void()> step);
     // "Save" and "Save as..."; each returns whether the file was written.
     bool FileSave(TfmAudio* document);
     bool FileSaveAs(TfmAudio* document);
