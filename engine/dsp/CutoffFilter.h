@@ -19,13 +19,13 @@ public:
     void SetCutoff(int channel, int32_t value) { cutoff_.Set(channel, value); }
     // Each channel's coefficient for a block at the rate, as Process takes it.
     std::array<double, kChannelSlots> BlockCoefficients(int32_t sampleRate, int channels, bool isFloat) const;
-    // One sample of a channel through the filter with its block coefficient: the value
-    // Process writes, before its rounding. Lets a caller run several filters over the
-    // same samples in one loop, where their independent recursions overlap.
-    double Step(int channel, double g, double x) {
-        const TSvfOutputs out = SvfStep(state_[channel], g, x);
-        return output_ == TSvfOutput::Low ? out.lp : (output_ == TSvfOutput::Band ? out.bp : out.hp);
+    // The channels c, c + 1 … of a lane group (Lanes.h) as one filter with the block's
+    // coefficients g, for a caller that runs several filters over the same samples in one
+    // loop; KeepLanes stores the memories back when its block ends.
+    template <class V> TSvfLanes<V> LanesFor(const std::array<double, kChannelSlots>& g, int c) const {
+        return TSvfLanes<V>(LanesAt<V>(&g[size_t(c)]), &state_[size_t(c)]);
     }
+    template <class V> void KeepLanes(const TSvfLanes<V>& filter, int c) { filter.Save(&state_[size_t(c)]); }
 
 protected:
     explicit TDCCutoffFilter(TSvfOutput output) : output_(output) {}

@@ -2,6 +2,8 @@
 
 #include "engine/effects/ProcessorEffect.h"
 
+#include <array>
+
 namespace tq {
 
 // A band-stop built from the shared filters its dialog sets: the low-pass at the lower
@@ -16,6 +18,12 @@ public:
 protected:
     void ProcessBlock(int16_t* samples, int64_t frames, int channels) override;
     void ClearRunningState() override;
+
+private:
+    using TCoefficients = std::array<double, kChannelSlots>;
+    template <class V>
+    void StopBand(int16_t* samples, int64_t frames, int channels, int c, const TCoefficients& gLow,
+                  const TCoefficients& gHigh);
 };
 
 } // namespace tq
