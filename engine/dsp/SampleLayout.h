@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <emmintrin.h>
+
 // The sample layouts every processor accepts, and their conversion to and from the
 // working domain. Rounding is round-half-to-even (lrint under the default rounding mode).
 namespace tq {
@@ -23,10 +25,14 @@ constexpr TSampleLayout LayoutOf(int bits, bool isFloat) {
 
 inline constexpr int32_t kInt32Limit = 2147483647;
 
+// The nearest integer, ties to even (the current rounding mode), as std::lrint gives it:
+// the one SSE2 conversion lrint itself runs on x86-64, without a library call per sample.
+inline int64_t RoundToInt(double value) { return _mm_cvtsd_si64(_mm_set_sd(value)); }
+
 // Clipping before rounding gives the same integer as rounding before clipping, because
 // the limits are whole numbers, and keeps the conversion inside the integer range.
 inline int64_t RoundClip(double value, double low, double high) {
-    return std::lrint(value < low ? low : (value > high ? high : value));
+    return RoundToInt(value < low ? low : (value > high ? high : value));
 }
 
 inline int32_t Read24(const uint8_t* p) {

@@ -1,6 +1,6 @@
 #include "engine/effects/Fade.h"
 
-#include <cmath>
+#include "engine/dsp/SampleLayout.h"
 
 namespace tq {
 
@@ -11,7 +11,7 @@ void TFade::ProcessBlock(int16_t* samples, int64_t frames, int channels) {
         const double factor = FadeKind == FadeIn ? rising : 1.0 - rising;
         for (int c = 0; c < channels; ++c) {
             int16_t& value = samples[i * channels + c];
-            value = static_cast<int16_t>(std::nearbyint(factor * value));
+            value = static_cast<int16_t>(RoundToInt(factor * value));
         }
     }
 }

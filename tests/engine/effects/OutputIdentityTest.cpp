@@ -47,6 +47,7 @@ TEST(EffectOutputs, StayByteForByteWhatThePlainLoopsGave) {
         {"phaser", {}, 0x9aa5fe2716636f49, 0x3a6195a7d673ea54},
         {"chorus", {}, 0x1b0b6161b2b05079, 0x0d0aae0df5c82dbd},
         {"pitchscale", {{0, 1200}}, 0x72ed21c63589854c, 0x73f956b3a15d66fb},
+        {"fadein", {}, 0xf371fe38af94c0fc, 0x948e0ef9686d3a44},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cliName);
