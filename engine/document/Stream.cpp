@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <linux/falloc.h>
 #include <sys/stat.h>
@@ -95,7 +96,14 @@ void TStream::CopyRangeFrom(const THandleStream& source, int64_t from, int64_t c
 THandleStream::THandleStream(const std::filesystem::path& fileName, uint32_t mode, uint32_t rights)
     : fileName_(fileName) {
     if (mode == fmCreate) {
-        fd_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, rights ? rights : 0600);
+        // Emptied only when it holds anything: ext4 writes out on closing every file that
+        // was truncated to nothing, a step's new undo file (reserved empty) included.
+        fd_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, rights ? rights : 0600);
+        if (fd_ >= 0 && THandleStream::Size() > 0 && ::ftruncate(fd_, 0) != 0) {
+            const int error = errno;
+            ::close(std::exchange(fd_, -1));
+            RaiseCreateError(fileName, error);
+        }
         if (fd_ < 0)
             RaiseCreateError(fileName, errno);
     } else {
