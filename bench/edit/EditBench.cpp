@@ -5,6 +5,7 @@
 // operation runs in a child process of its own, so its peak memory is its own; the figures
 // for a short and a long document show whether memory grows with the length.
 //   bench_edit [minutes, default 60] [rounds, default 3] [folder, default the system temp folder]
+//              [operation, default all: only the one named, to profile it]
 #include "bench/ChildRun.h"
 #include "bench/Rounds.h"
 #include "bench/ToolRun.h"
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
     const int minutes = argc > 1 ? std::atoi(argv[1]) : 60;
     const int rounds = argc > 2 ? std::max(3, std::atoi(argv[2])) : 3;
     const std::filesystem::path folder = argc > 3 ? argv[3] : std::filesystem::temp_directory_path();
+    const std::string only = argc > 4 ? argv[4] : "";
     const auto work = folder / ("bench-edit-" + std::to_string(getpid()));
     std::filesystem::create_directories(work);
     const auto longStore = work / "File1.wfc";
@@ -160,6 +162,8 @@ int main(int argc, char** argv) {
     bench::PrintRoundsHeader("operation (peer)");
     std::vector<std::string> peaks;
     for (const TOperationCase& c : Cases()) {
+        if (!only.empty() && only != c.Name)
+            continue;
         bench::TRounds execute, undo;
         long peak = 0;
         for (int round = 0; round < rounds; ++round) {

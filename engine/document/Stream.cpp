@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,7 +96,14 @@ void TStream::CopyRangeFrom(const THandleStream& source, int64_t from, int64_t c
 THandleStream::THandleStream(const std::filesystem::path& fileName, uint32_t mode, uint32_t rights)
     : fileName_(fileName) {
     if (mode == fmCreate) {
-        fd_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, rights ? rights : 0600);
+        // Emptied only when it holds anything: ext4 writes out on closing every file that
+        // was truncated to nothing, a step's new undo file (reserved empty) included.
+        fd_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, rights ? rights : 0600);
+        if (fd_ >= 0 && THandleStream::Size() > 0 && ::ftruncate(fd_, 0) != 0) {
+            const int error = errno;
+            ::close(std::exchange(fd_, -1));
+            RaiseCreateError(fileName, error);
+        }
         if (fd_ < 0)
             RaiseCreateError(fileName, errno);
     } else {
@@ -196,6 +205,31 @@ void THandleStream::CopyRangeFrom(const THandleStream& source, int64_t from, int
     position_ += done;
     if (done < count)
         TStream::CopyRangeFrom(source, from + done, count - done);
+}
+
+void THandleStream::WriteZeros(int64_t count) {
+    const int64_t start = position_;
+    const int64_t end = start + std::max<int64_t>(count, 0);
+    struct stat info {};
+    const int64_t block = ::fstat(fd_, &info) == 0 && info.st_blksize > 0 ? info.st_blksize : 4096;
+    const int64_t innerStart = (start + block - 1) / block * block;
+    const int64_t innerEnd = end / block * block;
+    // A refusal (a file system without it, no space for the extent changes) may have
+    // zeroed part of the range: the writes then cover all of it.
+    const bool zeroed = innerEnd > innerStart &&
+                        ::fallocate(fd_, FALLOC_FL_ZERO_RANGE, innerStart, innerEnd - innerStart) == 0;
+    static const std::vector<uint8_t> zeros(size_t{1} << 16);
+    const auto writeZeros = [&](int64_t from, int64_t to) {
+        for (int64_t offset = from; offset < to; offset += static_cast<int64_t>(zeros.size()))
+            WriteAt(zeros.data(), std::min(static_cast<int64_t>(zeros.size()), to - offset), offset);
+    };
+    if (zeroed) {
+        writeZeros(start, innerStart);
+        writeZeros(innerEnd, end);
+    } else {
+        writeZeros(start, end);
+    }
+    position_ = end;
 }
 
 int64_t THandleStream::Seek(int64_t offset, TSeekOrigin origin) {

@@ -80,6 +80,10 @@ public:
     // The kernel copies (sharing the blocks where the file system can); where it refuses
     // (another file system), the bytes go through memory.
     void CopyRangeFrom(const THandleStream& source, int64_t from, int64_t count) override;
+    // Writes count zero bytes at the position, which moves past them. Where the file
+    // system can, whole blocks are zeroed in place without writing them (they stay
+    // allocated); the edges, and everything where it refuses, are written as zeros.
+    virtual void WriteZeros(int64_t count);
     // Reads up to count bytes at offset, leaving the position alone; fewer only at the end.
     int64_t ReadAt(void* buffer, int64_t count, int64_t offset) const;
     // Writes count bytes at offset, leaving the position and any cached reads alone: safe

@@ -51,6 +51,21 @@ void TtqFileStream::SetSize(int64_t size) {
     decimated_.Resize(size);
 }
 
+void TtqFileStream::WriteZeros(int64_t count) {
+    DropPages();
+    const int64_t offset = Position();
+    try {
+        THandleStream::WriteZeros(count);
+    } catch (...) {
+        ForgetDecimated(offset, count);
+        throw;
+    }
+    static const std::vector<uint8_t> zeros(TDecimatedCopy::kStrideBytes * 64);
+    const auto block = static_cast<int64_t>(zeros.size());
+    for (int64_t done = 0; done < count; done += block)
+        decimated_.Wrote(offset + done, zeros.data(), std::min(block, count - done));
+}
+
 void TtqFileStream::WillWriteAside(int64_t offset, const void* bytes, int64_t count) {
     decimated_.Wrote(offset, static_cast<const uint8_t*>(bytes), count);
 }
@@ -136,23 +151,24 @@ void TtqFileStream::LoadPage(int64_t pageIndex, int width) {
         aheadBytes_ = Read(ahead_.data(), aheadPages_ * pageBytes);
         ++fileReads_;
     }
-    const int64_t available = std::clamp<int64_t>(aheadFirstByte_ + aheadBytes_ - first, 0, pageBytes);
-    if (available == pageBytes) {
-        page_ = ahead_.data() + (first - aheadFirstByte_);
-    } else {
+    const int64_t rest = aheadFirstByte_ + aheadBytes_ - first;
+    const uint8_t* bytes = ahead_.data() + (first - aheadFirstByte_);
+    int64_t pages = rest / pageBytes;
+    if (pages == 0) {
         // A short read at the end of the file leaves the rest of the page as it was.
-        std::memcpy(partialPage_.data(), ahead_.data() + (first - aheadFirstByte_), static_cast<size_t>(available));
-        page_ = partialPage_.data();
+        std::memcpy(partialPage_.data(), bytes, static_cast<size_t>(rest));
+        bytes = partialPage_.data();
+        pages = 1;
     }
-    cachedPage_ = pageIndex;
+    cachedPage_ = pageIndex + pages - 1;
     pageWidth_ = static_cast<size_t>(width);
-    cachedIn_[width / 4] = pageIndex;
-    cachedIn_[1 - width / 4] = -1;
+    cachedIn_[width / 4] = {static_cast<uint64_t>(pageIndex * kPageSamples), static_cast<uint64_t>(pages * kPageSamples), bytes};
+    cachedIn_[1 - width / 4] = {};
 }
 
 void TtqFileStream::DropPages() {
     cachedPage_ = -1;
-    cachedIn_[0] = cachedIn_[1] = -1;
+    cachedIn_[0] = cachedIn_[1] = {};
     aheadBytes_ = 0;
 }
 

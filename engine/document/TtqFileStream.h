@@ -30,6 +30,8 @@ public:
     // the copy has its pages in memory, so that no later pass over the store is needed.
     void CopyRangeFrom(const THandleStream& source, int64_t from, int64_t count) override;
     void SetSize(int64_t size) override;
+    // The zeros go into the decimated copy as well.
+    void WriteZeros(int64_t count) override;
     // Announced writes go into the decimated copy; once done, the range's cached pages are
     // dropped (and its decimated bytes read back when the writes did not all happen).
     void WillWriteAside(int64_t offset, const void* bytes, int64_t count) override;
@@ -57,12 +59,14 @@ public:
 
 private:
     template <typename T> T ReadSample(int64_t index) {
-        // A negative index maps to a page number that is never cached.
-        const uint64_t page = static_cast<uint64_t>(index) / kPageSamples;
-        if (page != static_cast<uint64_t>(cachedIn_[sizeof(T) / 4]))
+        // One comparison per sample: a negative index, or one before the range, wraps to
+        // an offset past its end.
+        const TCachedRange& range = cachedIn_[sizeof(T) / 4];
+        const uint64_t at = static_cast<uint64_t>(index) - range.First;
+        if (at >= range.Count)
             return LoadSample<T>(index);
         T value;
-        std::memcpy(&value, page_ + static_cast<uint64_t>(index) % kPageSamples * sizeof(T), sizeof(T));
+        std::memcpy(&value, range.Bytes + at * sizeof(T), sizeof(T));
         return value;
     }
     template <typename T> T LoadSample(int64_t index);
@@ -77,17 +81,25 @@ private:
     // the range unknown.
     void ForgetDecimated(int64_t offset, int64_t count);
 
+    // The samples [First, First + Count) as one width reads them, from Bytes on: the
+    // cached page and the whole pages read ahead with it. The other width's range is
+    // empty, so it never reads bytes meant for this one.
+    struct TCachedRange {
+        uint64_t First = 0;
+        uint64_t Count = 0;
+        const uint8_t* Bytes = nullptr;
+    };
+
+    // The last page of the cached range: a sequential reader asks for the next one.
     int64_t cachedPage_ = -1;
     int32_t fillIndex_ = -1;
     int64_t writePosition_ = 0;
     bool writePositionSet_ = false;
     uint8_t bufferedWidth_ = 0; // 0 after a 16-bit write, 1 after a 32-bit one
-    // The cached page: inside the read-ahead block, or in partialPage_ for the short last
-    // page of the file (whose rest keeps what it held before).
-    const uint8_t* page_ = nullptr;
     size_t pageWidth_ = 0;
-    // The cached page index as seen by each width: only the width that loaded it matches.
-    int64_t cachedIn_[2] = {-1, -1};
+    // The cached range: whole pages inside the read-ahead block, or partialPage_ for the
+    // short last page of the file (whose rest keeps what it held before).
+    TCachedRange cachedIn_[2];
     std::array<uint8_t, kPageSamples * 4> partialPage_{};
     std::array<int16_t, kPageSamples> buffer16_{};
     std::array<uint32_t, kPageSamples> buffer32_{};

@@ -43,16 +43,15 @@ TConvertChannels::TConvertChannels(const TDocumentState& document, const char* c
 
 void TConvertChannels::Execute(const TtqAudiodata& data) {
     ReserveUndoFiles();
+    // The saved copy is made by the kernel before the store changes.
+    SaveRangeToFile(data, UndoFileName, 0, WorkEnd);
     TStream& store = *data.Store;
     if (toMono_) {
         // A mono frame is half a stereo one: every block is written below the next one
-        // read, so the store converts itself in one pass whose reads also fill the saved
-        // copy. Should it fail, the copy so far holds every frame already overwritten.
-        THandleStream saved(UndoFileName, fmCreate);
-        WithRollback([&] { ConvertInto(store, &saved, store); }, [&] { CopyFileOver(store, UndoFileName, 0); });
+        // read, so the store converts itself in place.
+        WithRollback([&] { ConvertInto(store, store); }, [&] { CopyFileOver(store, UndoFileName, 0); });
     } else {
         // A stereo frame would overwrite frames not yet read: convert from the saved copy.
-        SaveRangeToFile(data, UndoFileName, 0, WorkEnd);
         Reapply(data);
     }
     // The document takes its new channel mode here; on undo and redo the history sets it.
@@ -61,15 +60,15 @@ void TConvertChannels::Execute(const TtqAudiodata& data) {
 
 void TConvertChannels::Reapply(const TtqAudiodata& data) {
     THandleStream saved(UndoFileName, fmOpenRead | fmShareDenyNone);
-    WithRollback([&] { ConvertInto(saved, nullptr, *data.Store); }, [&] { ReplaceStore(*data.Store, saved); });
+    WithRollback([&] { ConvertInto(saved, *data.Store); }, [&] { ReplaceStore(*data.Store, saved); });
 }
 
 void TConvertChannels::Undo(const TtqAudiodata& data) {
     THandleStream saved(UndoFileName, fmOpenRead | fmShareDenyNone);
-    WithRollback([&] { ReplaceStore(*data.Store, saved); }, [&] { ConvertInto(saved, nullptr, *data.Store); });
+    WithRollback([&] { ReplaceStore(*data.Store, saved); }, [&] { ConvertInto(saved, *data.Store); });
 }
 
-void TConvertChannels::ConvertInto(TStream& source, THandleStream* copy, TStream& store) {
+void TConvertChannels::ConvertInto(TStream& source, TStream& store) {
     const int64_t inBytes = toMono_ ? 4 : 2;
     const int64_t outBytes = toMono_ ? 2 : 4;
     TBlockProgress progress(Progress, WorkEnd / kConvertBlockFrames);
@@ -82,10 +81,6 @@ void TConvertChannels::ConvertInto(TStream& source, THandleStream* copy, TStream
         progress.Steps((n + kConvertBlockFrames - 1) / kConvertBlockFrames);
         source.Seek(frame * inBytes, TSeekOrigin::Begin);
         source.ReadBuffer(in, n * inBytes);
-        if (copy) {
-            copy->Seek(frame * inBytes, TSeekOrigin::Begin);
-            copy->Write(in, n * inBytes);
-        }
         if (toMono_)
             ToMono(stereo.data(), n, mono.data());
         else

@@ -68,11 +68,12 @@ void WalkBlocks(TStream& store, int frameBytes, int64_t start, int64_t end, TBlo
 
 void ZeroBlocks(THandleStream& store, int frameBytes, int64_t start, int64_t end, TBlockProgress& progress,
                 TStream* saved) {
+    // Larger than the walk's chunks: each zeroing in place is a file-system transaction.
+    constexpr int64_t kZeroChunkBlocks = 1024;
     const int64_t blockBytes = kBlockFrames * frameBytes;
-    const int64_t chunkBytes = blockBytes * kChunkBlocks;
+    const int64_t chunkBytes = blockBytes * kZeroChunkBlocks;
     const int64_t startByte = start * frameBytes;
     const int64_t endByte = end * frameBytes;
-    const std::vector<uint8_t> zeros(static_cast<size_t>(std::min(chunkBytes, std::max<int64_t>(endByte - startByte, 0))));
     for (int64_t offset = startByte; offset < endByte; offset += chunkBytes) {
         const int64_t bytes = std::min(chunkBytes, endByte - offset);
         const int64_t blocks = (bytes + blockBytes - 1) / blockBytes;
@@ -82,7 +83,7 @@ void ZeroBlocks(THandleStream& store, int frameBytes, int64_t start, int64_t end
             saved->CopyRangeFrom(store, offset, bytes);
         }
         store.Seek(offset, TSeekOrigin::Begin);
-        store.Write(zeros.data(), bytes);
+        store.WriteZeros(bytes);
     }
 }
 

@@ -78,8 +78,8 @@ void WalkBlocks(TStream& store, int frameBytes, int64_t start, int64_t end, TBlo
                 const TBlockChange& change, TStream* saved = nullptr);
 
 // Writes zeros over the frames [start, end) as WalkBlocks would with a change that zeroes
-// every byte, without reading them: each chunk goes to saved (when given) by kernel copy
-// first.
+// every byte, without reading them (whole file-system blocks zeroed in place where the
+// file system can): each chunk goes to saved (when given) by kernel copy first.
 void ZeroBlocks(THandleStream& store, int frameBytes, int64_t start, int64_t end, TBlockProgress& progress,
                 TStream* saved = nullptr);
 

@@ -228,9 +228,8 @@ protected:
 
 private:
     // Converts the frames [0, WorkEnd) of source into the store, block by block from the
-    // front, and cuts the store to the converted length; every block read is first
-    // written to copy when one is given.
-    void ConvertInto(TStream& source, THandleStream* copy, TStream& store);
+    // front, and cuts the store to the converted length.
+    void ConvertInto(TStream& source, TStream& store);
     bool toMono_;
 };
 

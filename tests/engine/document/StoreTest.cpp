@@ -1,10 +1,16 @@
 #include "engine/document/TtqFileStream.h"
 #include "engine/shell/Errors.h"
+#include "support/DecimatedCopyCheck.h"
 #include "support/TempDir.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+#include <vector>
 
 using namespace tq;
 
@@ -165,5 +171,87 @@ TEST(TtqFileStream, RangesCopyByKernelOrThroughMemoryAlike) {
         THandleStream full("/dev/full", fmOpenWrite);
         EXPECT_THROW(full.CopyRangeFrom(*source, 0, 1000), TError);
     }
+    std::filesystem::remove_all(shm);
+}
+
+// Samples read back to front, by jumps, sequentially (where whole blocks are read ahead)
+// and in both widths at once give the file's bytes; a write between sequential reads is
+// seen at once.
+TEST(TtqFileStream, SamplesReadInAnyOrderAndWidthAreTheFilesBytes) {
+    test::TTempDir dir;
+    constexpr int kSamples = 150'000; // 146 whole pages of 16-bit samples and a short one
+    auto store = StoreWithRamp(dir / "s.wfc", kSamples);
+    std::vector<int16_t> file(kSamples);
+    store->ReadAt(file.data(), kSamples * 2, 0);
+    const auto frameAt = [&](int64_t i) { return MakeFrame(file[2 * i], file[2 * i + 1]); };
+    std::vector<int64_t> forward(kSamples), jumps;
+    std::iota(forward.begin(), forward.end(), 0);
+    const std::vector<int64_t> backward(forward.rbegin(), forward.rend());
+    for (int64_t i = 0; i < 4000; ++i)
+        jumps.push_back(i * 7919 % kSamples);
+    const std::pair<const char*, const std::vector<int64_t>*> orders[] = {
+        {"forward", &forward}, {"backward", &backward}, {"jumps", &jumps}};
+    for (const auto& [name, order] : orders) {
+        SCOPED_TRACE(name);
+        store->ResetBuffers();
+        for (const int64_t i : *order) {
+            ASSERT_EQ(store->ReadSample16(i), file[i]) << i;
+            // The frame holding sample i, read between the samples: each width keeps to
+            // its own pages.
+            if (i % 3 == 0) {
+                ASSERT_EQ(store->ReadSample32(i / 2), frameAt(i / 2)) << i;
+            }
+        }
+        for (int64_t i = 0; i < kSamples / 2; ++i)
+            ASSERT_EQ(store->ReadSample32(i), frameAt(i)) << i;
+    }
+    EXPECT_EQ(store->ReadSample16(-1), 0);
+    EXPECT_EQ(store->ReadSample32(-1), 0u);
+
+    store->ResetBuffers();
+    for (int64_t i = 0; i < 70'000; ++i)
+        ASSERT_EQ(store->ReadSample16(i), file[i]);
+    const int16_t changed = -3;
+    store->Seek(70'500 * 2, TSeekOrigin::Begin);
+    store->Write(&changed, 2);
+    EXPECT_EQ(store->ReadSample16(70'500), changed);
+    EXPECT_EQ(store->ReadSample16(70'501), file[70'501]);
+}
+
+// Zeros over whole file-system blocks are made in place where the file system can (the
+// temp folder) and written where it cannot (/dev/shm): either way the file, a page cached
+// before and the decimated copy read as if every zero had been written, for ranges with
+// unaligned edges, inside one block, of whole blocks and past the end.
+TEST(TtqFileStream, ZerosMadeInPlaceOrWrittenReadAlike) {
+    test::TTempDir dir;
+    const std::filesystem::path shm = "/dev/shm/tq-zeros-" + std::to_string(::getpid());
+    const struct {
+        int64_t Offset, Count;
+    } ranges[] = {{1, 10}, {4095, 4099}, {3, 400'001}, {8192, 16384}, {590'000, 20'000}};
+    for (const std::filesystem::path& folder : {dir.Path(), shm}) {
+        std::filesystem::create_directories(folder);
+        for (const auto& range : ranges) {
+            SCOPED_TRACE(folder.string() + " " + std::to_string(range.Offset) + "+" + std::to_string(range.Count));
+            auto store = StoreWithRamp(folder / "z.wfc", 300'000);
+            std::vector<uint8_t> expected(600'000);
+            store->ReadAt(expected.data(), 600'000, 0);
+            expected.resize(static_cast<size_t>(std::max<int64_t>(600'000, range.Offset + range.Count)));
+            std::fill_n(expected.begin() + range.Offset, range.Count, 0);
+            const int64_t inside = (range.Offset + 1) / 2;
+            EXPECT_NE(store->ReadSample16(inside), 0); // a cached page, to be dropped
+            store->Seek(range.Offset, TSeekOrigin::Begin);
+            store->WriteZeros(range.Count);
+            EXPECT_EQ(store->Position(), range.Offset + range.Count);
+            std::vector<uint8_t> bytes(expected.size() + 1);
+            ASSERT_EQ(store->ReadAt(bytes.data(), static_cast<int64_t>(bytes.size()), 0),
+                      static_cast<int64_t>(expected.size()));
+            bytes.pop_back();
+            EXPECT_EQ(bytes, expected);
+            EXPECT_EQ(store->ReadSample16(inside), 0);
+            EXPECT_TRUE(test::DecimatedCopyMatchesFile(*store));
+        }
+    }
+    THandleStream full("/dev/full", fmOpenWrite);
+    EXPECT_THROW(full.WriteZeros(1000), TError);
     std::filesystem::remove_all(shm);
 }

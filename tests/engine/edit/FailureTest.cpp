@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <sys/resource.h>
+#include "support/DecimatedCopyCheck.h"
 #include "support/FileSizeLimit.h"
 
 namespace tq::test {
@@ -37,9 +38,9 @@ TEST(FailureDeathTest, FailedConversionLeavesNoStep) {
         testing::ExitedWithCode(0), "");
 }
 
-// Convert to mono overwrites the store from the front while it saves the copy: when the
-// copy cannot grow any more, the blocks already converted are put back from it.
-TEST(FailureDeathTest, FailedConversionToMonoPutsTheStoreBack) {
+// Convert to mono saves the whole store before it changes it: when the saved copy cannot
+// be written, the store stays as it was.
+TEST(FailureDeathTest, AConversionToMonoWhoseCopyFailsLeavesTheStore) {
     EXPECT_EXIT(
         {
             TEditDocument doc(300'000, true); // 1.2 MB: three blocks of the conversion
@@ -265,6 +266,51 @@ TEST(Failure, UndoDataOutlivesAFailedStepOnlyWhileTheStoreIsDamaged) {
             << doc.Watcher().messages[0];
         std::filesystem::remove(undoFile);
     }
+}
+
+// A failure between two chunks of a long change, as any error raised there would be.
+class TFailingHalfway : public TProgressSink {
+public:
+    void Step(int64_t position, int64_t total) override {
+        if (total > 0 && position * 2 >= total)
+            throw TError(TErrorKind::Io, "Cannot read file. Input/output error");
+    }
+};
+
+// The store after a change that stopped halfway is the one before, its decimated copy
+// included, and no step is recorded.
+void ExpectPutBack(TEditDocument& doc, bool ran, const std::vector<uint8_t>& before, bool stereo) {
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(doc.Bytes(), before);
+    EXPECT_TRUE(DecimatedCopyMatchesFile(doc.Store()));
+    EXPECT_EQ(doc.State().History().HistoryCount(), 1);
+    EXPECT_EQ(doc.State().IsStereo(), stereo);
+    EXPECT_EQ(doc.Watcher().messages.size(), 1u);
+}
+
+// Convert to mono changes the store in place: stopped halfway, it is put back from the
+// saved copy.
+TEST(Failure, AConversionToMonoStoppedHalfwayPutsTheStoreBack) {
+    TEditDocument doc(2'200'000, true); // enough blocks for the progress to run
+    TFailingHalfway progress;
+    doc.State().SetProgress(&progress);
+    const auto before = doc.Bytes();
+    const bool converted = ConvertMonoCommand(doc.State());
+    ExpectPutBack(doc, converted, before, true);
+}
+
+// A mute of every channel saves each chunk before it zeroes it: when the saved copy
+// cannot grow past a limit, the chunks already zeroed are put back from it.
+TEST(Failure, AMuteStoppedHalfwayPutsTheStoreBack) {
+    TEditDocument doc(3'000'000, false); // three chunks of the zeroing
+    doc.Select(0, 3'000'000);
+    const auto before = doc.Bytes();
+    bool muted = true;
+    {
+        TFileSizeLimit limit(3'000'000);
+        muted = MuteCommand(doc.State());
+    }
+    ExpectPutBack(doc, muted, before, false);
 }
 
 TEST(Failure, AMissingTakeIsShownAndRecordsNothing) {

@@ -1,4 +1,5 @@
 #include "EditFixture.h"
+#include "support/DecimatedCopyCheck.h"
 
 #include "engine/document/TqStreams.h"
 #include "engine/document/TtqFileStream.h"
@@ -66,8 +67,8 @@ TEST(OperationContent, SamplesReadBeforeAMuteReadAsZeroAfterIt) {
     EXPECT_EQ(doc.Store().ReadSample16(2000), before);
 }
 
-// A mute of every channel writes zeros without reading the range and saves it by kernel
-// copy: the store and its undo and redo are byte for byte what zeroing in memory gives,
+// A mute of every channel writes zeros without reading the range (whole blocks zeroed in
+// place) and saves it by kernel copy: the store and its undo and redo are byte for byte what zeroing in memory gives,
 // over ranges that cross the walk's chunks at odd frames.
 TEST(OperationContent, MuteOfAllChannelsUndoesAndRedoesByteForByte) {
     const struct {
@@ -84,10 +85,12 @@ TEST(OperationContent, MuteOfAllChannelsUndoesAndRedoesByteForByte) {
         doc.Select(c.Start, c.End);
         ASSERT_TRUE(MuteCommand(doc.State()));
         EXPECT_EQ(doc.Bytes(), muted);
+        EXPECT_TRUE(DecimatedCopyMatchesFile(doc.Store()));
         ASSERT_TRUE(doc.State().Undo());
         EXPECT_EQ(doc.Bytes(), before);
         ASSERT_TRUE(doc.State().Redo());
         EXPECT_EQ(doc.Bytes(), muted);
+        EXPECT_TRUE(DecimatedCopyMatchesFile(doc.Store()));
     }
 }
 
