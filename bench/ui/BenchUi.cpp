@@ -116,7 +116,7 @@ int main(int argc, char* argv[]) {
     QImage right(1200, 150, QImage::Format_RGB32);
     // One drawing of the view, after the store's own page cache is dropped.
     const auto draw = [&](bool fast, TSeries& series) {
-        request.Decimated = fast;
+        request.Fast = fast;
         store->ResetBuffers();
         const int64_t reads = store->FileReads();
         const double cpu0 = ThreadCpuMs();
@@ -142,10 +142,12 @@ int main(int argc, char* argv[]) {
     for (int round = 0; round < kRounds; ++round) {
         tq::ui::TSampleCache caches[2];
         double worst[2] = {0, 0};
+        double worstCpu[2] = {0, 0};
         const auto both = [&](TSeries* series) {
             for (const int fast : {1, 0}) {
                 request.Cache = &caches[fast];
                 worst[fast] = std::max(worst[fast], draw(fast != 0, series[fast]));
+                worstCpu[fast] = std::max(worstCpu[fast], series[fast].CpuMs.back());
             }
         };
         for (int zoom = maxZoom; zoom > maxZoom - kLevels; --zoom) {
@@ -158,7 +160,7 @@ int main(int argc, char* argv[]) {
         view(maxZoom, frames / 10, frames);
         both(scrolled);
         for (const int fast : {1, 0})
-            slowest[fast].Add(worst[fast], 0, 0);
+            slowest[fast].Add(worst[fast], worstCpu[fast], 0);
     }
 
     // Cursor and play line moves in a document window repaint from the clean pictures.
@@ -194,8 +196,10 @@ int main(int argc, char* argv[]) {
     PrintRow("whole again", again[1], again[0]);
     PrintRow("scrolled by a tenth", scrolled[1], scrolled[0]);
     std::printf("every full redraw of a 60-minute document, the first at a new zoom included (slowest of each round): "
-                "fast min %.2f median %.2f ms (goal <= 5 ms); from the file min %.2f median %.2f ms\n",
-                Minimum(slowest[1].Ms), Median(slowest[1].Ms), Minimum(slowest[0].Ms), Median(slowest[0].Ms));
+                "fast min %.2f median %.2f ms (goal <= 5 ms; cpu min %.2f median %.2f); from the file min %.2f "
+                "median %.2f ms (cpu min %.2f median %.2f)\n",
+                Minimum(slowest[1].Ms), Median(slowest[1].Ms), Minimum(slowest[1].CpuMs), Median(slowest[1].CpuMs),
+                Minimum(slowest[0].Ms), Median(slowest[0].Ms), Minimum(slowest[0].CpuMs), Median(slowest[0].CpuMs));
     std::printf("samples read by 10 cursor moves: %lld (goal 0)\n", static_cast<long long>(cursorReads));
     window.reset();
     store.reset();
