@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -132,10 +133,32 @@ int main(int argc, char* argv[]) {
         request.ViewEnd = end;
     };
 
+    const auto cleanUp = [&] {
+        window.reset();
+        store.reset();
+        std::filesystem::remove_all(folder);
+    };
+    constexpr int kLevels = 13;
+    // For a profiler: only the fast drawings of every zoom level, many times over.
+    if (argc > 1 && std::string_view(argv[1]) == "--fast-redraws-only") {
+        TSeries fast;
+        for (int round = 0; round < 200; ++round)
+            for (int zoom = maxZoom; zoom > maxZoom - kLevels; --zoom) {
+                tq::ui::TSampleCache cache;
+                request.Cache = &cache;
+                const int64_t half = zoom == maxZoom ? frames / 2 : int64_t{1} << zoom;
+                view(zoom, frames / 2 - half, frames / 2 + half);
+                draw(true, fast);
+            }
+        std::printf("fast redraws: min %.2f median %.2f ms (cpu median %.2f)\n", Minimum(fast.Ms), Median(fast.Ms),
+                    Median(fast.CpuMs));
+        cleanUp();
+        return 0;
+    }
+
     // Each round is a document seen for the first time: fresh caches, every zoom level
     // from the whole document in, then the whole document again and scrolled by a tenth.
     constexpr int kRounds = 7;
-    constexpr int kLevels = 13;
     // Index 1 holds the fast drawing's figures, 0 those of the drawing from the file.
     std::map<int, std::array<TSeries, 2>> levels;
     TSeries again[2], scrolled[2], slowest[2];
@@ -201,8 +224,6 @@ int main(int argc, char* argv[]) {
                 Minimum(slowest[1].Ms), Median(slowest[1].Ms), Minimum(slowest[1].CpuMs), Median(slowest[1].CpuMs),
                 Minimum(slowest[0].Ms), Median(slowest[0].Ms), Minimum(slowest[0].CpuMs), Median(slowest[0].CpuMs));
     std::printf("samples read by 10 cursor moves: %lld (goal 0)\n", static_cast<long long>(cursorReads));
-    window.reset();
-    store.reset();
-    std::filesystem::remove_all(folder);
+    cleanUp();
     return cursorReads == 0 ? 0 : 1;
 }
