@@ -7,8 +7,8 @@
 namespace tq::ui {
 namespace {
 
-// The longest rise written straight into the picture: QPainter's pixels were compared
-// with these rules for every start and end row of segments this tall and shorter.
+// The longest rise written straight into the picture: QPainter's pixels follow the rules
+// below for every rise up to this and beyond it; longer segments are left to QPainter.
 constexpr int kMaxDirectRise = 1024;
 
 QPen TracePen(const QColor& colour) {
