@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -116,7 +117,7 @@ int main(int argc, char* argv[]) {
     QImage right(1200, 150, QImage::Format_RGB32);
     // One drawing of the view, after the store's own page cache is dropped.
     const auto draw = [&](bool fast, TSeries& series) {
-        request.Decimated = fast;
+        request.Fast = fast;
         store->ResetBuffers();
         const int64_t reads = store->FileReads();
         const double cpu0 = ThreadCpuMs();
@@ -132,20 +133,44 @@ int main(int argc, char* argv[]) {
         request.ViewEnd = end;
     };
 
+    const auto cleanUp = [&] {
+        window.reset();
+        store.reset();
+        std::filesystem::remove_all(folder);
+    };
+    constexpr int kLevels = 13;
+    // For a profiler: only the fast drawings of every zoom level, many times over.
+    if (argc > 1 && std::string_view(argv[1]) == "--fast-redraws-only") {
+        TSeries fast;
+        for (int round = 0; round < 200; ++round)
+            for (int zoom = maxZoom; zoom > maxZoom - kLevels; --zoom) {
+                tq::ui::TSampleCache cache;
+                request.Cache = &cache;
+                const int64_t half = zoom == maxZoom ? frames / 2 : int64_t{1} << zoom;
+                view(zoom, frames / 2 - half, frames / 2 + half);
+                draw(true, fast);
+            }
+        std::printf("fast redraws: min %.2f median %.2f ms (cpu median %.2f)\n", Minimum(fast.Ms), Median(fast.Ms),
+                    Median(fast.CpuMs));
+        cleanUp();
+        return 0;
+    }
+
     // Each round is a document seen for the first time: fresh caches, every zoom level
     // from the whole document in, then the whole document again and scrolled by a tenth.
     constexpr int kRounds = 7;
-    constexpr int kLevels = 13;
     // Index 1 holds the fast drawing's figures, 0 those of the drawing from the file.
     std::map<int, std::array<TSeries, 2>> levels;
     TSeries again[2], scrolled[2], slowest[2];
     for (int round = 0; round < kRounds; ++round) {
         tq::ui::TSampleCache caches[2];
         double worst[2] = {0, 0};
+        double worstCpu[2] = {0, 0};
         const auto both = [&](TSeries* series) {
             for (const int fast : {1, 0}) {
                 request.Cache = &caches[fast];
                 worst[fast] = std::max(worst[fast], draw(fast != 0, series[fast]));
+                worstCpu[fast] = std::max(worstCpu[fast], series[fast].CpuMs.back());
             }
         };
         for (int zoom = maxZoom; zoom > maxZoom - kLevels; --zoom) {
@@ -158,7 +183,7 @@ int main(int argc, char* argv[]) {
         view(maxZoom, frames / 10, frames);
         both(scrolled);
         for (const int fast : {1, 0})
-            slowest[fast].Add(worst[fast], 0, 0);
+            slowest[fast].Add(worst[fast], worstCpu[fast], 0);
     }
 
     // Cursor and play line moves in a document window repaint from the clean pictures.
@@ -194,11 +219,11 @@ int main(int argc, char* argv[]) {
     PrintRow("whole again", again[1], again[0]);
     PrintRow("scrolled by a tenth", scrolled[1], scrolled[0]);
     std::printf("every full redraw of a 60-minute document, the first at a new zoom included (slowest of each round): "
-                "fast min %.2f median %.2f ms (goal <= 5 ms); from the file min %.2f median %.2f ms\n",
-                Minimum(slowest[1].Ms), Median(slowest[1].Ms), Minimum(slowest[0].Ms), Median(slowest[0].Ms));
+                "fast min %.2f median %.2f ms (goal <= 5 ms; cpu min %.2f median %.2f); from the file min %.2f "
+                "median %.2f ms (cpu min %.2f median %.2f)\n",
+                Minimum(slowest[1].Ms), Median(slowest[1].Ms), Minimum(slowest[1].CpuMs), Median(slowest[1].CpuMs),
+                Minimum(slowest[0].Ms), Median(slowest[0].Ms), Minimum(slowest[0].CpuMs), Median(slowest[0].CpuMs));
     std::printf("samples read by 10 cursor moves: %lld (goal 0)\n", static_cast<long long>(cursorReads));
-    window.reset();
-    store.reset();
-    std::filesystem::remove_all(folder);
+    cleanUp();
     return cursorReads == 0 ? 0 : 1;
 }

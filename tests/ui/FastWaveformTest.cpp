@@ -22,15 +22,25 @@ struct TView {
     int Accuracy;
 };
 
+// The pictures' size and what is drawn besides the waveform.
+struct TPicture {
+    int Width = 240;
+    int Height = 90;
+    int Divisor = 65536;
+    bool Lines = true;
+};
+
 std::string Describe(const TView& view) {
     return "zoom " + std::to_string(view.Zoom) + " from " + std::to_string(view.Start) + " over " +
            std::to_string(view.Length) + " at accuracy " + std::to_string(view.Accuracy);
 }
 
-// Draws the view twice, with the store's decimated copy and straight from its file, and
-// expects the same pixels. Where the quantized frames lie whole strides apart the fast
-// drawing takes them all from the copy: at most the last frame comes from the file.
-void ExpectSameDrawing(TtqFileStream& store, bool stereo, const TView& view, const std::string& what) {
+// Draws the view twice, the fast way and the reference way (every frame from the file,
+// every line through QPainter), and expects the same pixels. Where the quantized frames
+// lie whole strides apart the fast drawing takes them all from the store's decimated
+// copy: at most the last frame comes from the file.
+void ExpectSameDrawing(TtqFileStream& store, bool stereo, const TView& view, const std::string& what,
+                       const TPicture& picture = {}) {
     const int frameBytes = stereo ? 4 : 2;
     const int64_t count = store.Size() / frameBytes;
     TWaveformRequest request;
@@ -41,19 +51,23 @@ void ExpectSameDrawing(TtqFileStream& store, bool stereo, const TView& view, con
     request.ViewEnd = std::min(count, request.ViewStart + static_cast<int64_t>(view.Length * static_cast<double>(count)));
     request.ZoomLevel = view.Zoom;
     request.Accuracy = view.Accuracy;
+    request.Divisor = picture.Divisor;
+    request.CentreLine = request.QuarterLines = picture.Lines;
     TSampleCache cache;
     request.Cache = &cache;
-    QImage fast[2] = {QImage(240, 90, QImage::Format_RGB32), QImage(240, 90, QImage::Format_RGB32)};
+    const QSize size(picture.Width, picture.Height);
+    QImage fast[2] = {QImage(size, QImage::Format_RGB32), QImage(size, QImage::Format_RGB32)};
     QImage direct[2] = {fast[0].copy(), fast[1].copy()};
 
     const int64_t readsBefore = store.FileReads();
     DrawWaveform(request, fast[0], &fast[1]);
     const int64_t fastReads = store.FileReads() - readsBefore;
-    request.Decimated = false;
+    request.Fast = false;
     request.Cache = nullptr;
     DrawWaveform(request, direct[0], &direct[1]);
 
-    const std::string where = what + ", " + Describe(view);
+    const std::string where = what + ", " + Describe(view) + " in " + std::to_string(picture.Width) + " x " +
+                              std::to_string(picture.Height) + " / " + std::to_string(picture.Divisor);
     EXPECT_EQ(fast[0], direct[0]) << where;
     if (stereo) {
         EXPECT_EQ(fast[1], direct[1]) << where;
@@ -89,6 +103,33 @@ TEST(FastWaveform, DrawsWhatTheFileHoldsAtEveryZoomOffsetAndAccuracy) {
         ASSERT_TRUE(test::DecimatedCopyMatchesFile(document.Store()));
         for (const TView& view : views)
             ExpectSameDrawing(document.Store(), stereo, view, stereo ? "stereo" : "mono");
+    }
+}
+
+// Pictures one pixel wide or high, odd heights, tall ones whose columns are longer than
+// the fast drawing writes itself, peaks clipped at the top and bottom by a vertical zoom,
+// with and without the centre and quarter lines; full-scale samples reach past the bottom
+// row even unzoomed. Zoomed in far enough the trace is a polyline with sample squares.
+TEST(FastWaveform, DrawsWhatTheFileHoldsInEveryPictureShape) {
+    test::App();
+    const int64_t frames = int64_t{1} << 18;
+    std::vector<int16_t> values = Signal(frames * 2);
+    for (size_t i = 0; i < values.size(); i += 997)
+        values[i] = i % 2 ? int16_t{32767} : int16_t{-32768};
+    const std::vector<TPicture> pictures = {
+        {1, 90},     {2, 90},   {240, 1},    {240, 2},        {240, 91},
+        {1200, 150}, {37, 600}, {240, 2400}, {240, 90, 8192}, {240, 90, 65536, false},
+    };
+    const std::vector<TView> views = {
+        {21, 0, 1, 32},      {18, 0.2, 0.3, 1},          {17, 0.1, 0.5, 32},
+        {14, 0.3, 0.004, 4}, {5, 0.6, 30.0 / frames, 1}, {4, 0.6, 17.0 / frames, 1},
+    };
+    for (const bool stereo : {true, false}) {
+        test::TEditDocument document(frames, stereo);
+        document.SetValues(std::vector<int16_t>(values.begin(), values.begin() + frames * (stereo ? 2 : 1)));
+        for (const TPicture& picture : pictures)
+            for (const TView& view : views)
+                ExpectSameDrawing(document.Store(), stereo, view, stereo ? "stereo" : "mono", picture);
     }
 }
 

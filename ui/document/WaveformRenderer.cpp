@@ -1,82 +1,94 @@
 #include "ui/document/WaveformRenderer.h"
 
 #include "engine/document/TtqFileStream.h"
+#include "ui/document/TracePainter.h"
 
 #include <QPainter>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
 
 namespace tq::ui {
 namespace {
 
-// Reads quantized samples of both channels; an index at or past the end reads the last
-// sample, because the walk looks one frame beyond the view. Quantized frames that start a
-// stride of the store's decimated copy come from that copy; other samples a page or more
-// apart go through the document's cache.
+// Reads quantized frames (a mono sample in the low half); an index at or past the end
+// reads the last frame, because the walk looks one frame beyond the view. Quantized frames
+// that start a stride of the store's decimated copy come from that copy; other frames a
+// page or more apart go through the document's cache.
 class TSampleReader {
 public:
     TSampleReader(const TWaveformRequest& request, int64_t quantizer)
-        : request_(request), quantizer_(quantizer), last_(std::max<int64_t>(0, request.SampleCount - 1)),
-          decimated_(request.Decimated && quantizer * FrameBytes() % TDecimatedCopy::kStrideBytes == 0),
-          cached_(!decimated_ && request.Cache && quantizer * FrameBytes() >= kPageBytes) {}
+        : store_(*request.Store), cache_(request.Cache), stereo_(request.Stereo),
+          sampleCount_(request.SampleCount), quantizer_(quantizer),
+          shift_(request.Fast && std::has_single_bit(static_cast<uint64_t>(quantizer))
+                     ? std::countr_zero(static_cast<uint64_t>(quantizer))
+                     : -1),
+          last_(std::max<int64_t>(0, request.SampleCount - 1)), lastOnGrid_(last_ % quantizer == 0),
+          decimated_(request.Fast && quantizer * FrameBytes() % TDecimatedCopy::kStrideBytes == 0),
+          cached_(!decimated_ && cache_ && quantizer * FrameBytes() >= kPageBytes) {}
 
-    void Read(int64_t index, int16_t& left, int16_t& right) {
+    uint32_t Frame(int64_t index) {
         ++reads_;
-        index = std::min(index / quantizer_ * quantizer_, last_);
-        const bool quantized = index % quantizer_ == 0;
-        const uint32_t frame = decimated_ && quantized ? DecimatedFrame(index)
-                               : cached_ && quantized
-                                   ? request_.Cache->Frame(index, quantizer_, request_.SampleCount,
-                                                           [&] { return StoreFrame(index); })
-                                   : StoreFrame(index);
-        left = static_cast<int16_t>(frame & 0xFFFF);
-        right = request_.Stereo ? static_cast<int16_t>(frame >> 16) : int16_t{0};
+        // A division per frame is much of the walk's time: the usual quantizers are powers of
+        // two. The reference divides, so that the pixel comparison checks the shift.
+        index = (shift_ >= 0 ? index >> shift_ : index / quantizer_) * quantizer_;
+        bool onGrid = true;
+        if (index >= last_) {
+            index = last_;
+            onGrid = lastOnGrid_;
+        }
+        if (decimated_ && onGrid)
+            return DecimatedFrame(index);
+        if (cached_ && onGrid)
+            return cache_->Frame(index, quantizer_, sampleCount_, [&] { return StoreFrame(index); });
+        return StoreFrame(index);
     }
     int64_t Reads() const { return reads_; }
 
 private:
     static constexpr int64_t kPageBytes = 4096;
 
-    int64_t FrameBytes() const { return request_.Stereo ? 4 : 2; }
-    // A mono sample is the low half of the four bytes held: the file is little-endian.
+    int64_t FrameBytes() const { return stereo_ ? 4 : 2; }
+    // Held strides straight from the copy; the store reads the others from its file.
     uint32_t DecimatedFrame(int64_t index) const {
-        const uint32_t bytes = request_.Store->DecimatedBytes(index * FrameBytes());
-        return request_.Stereo ? bytes : bytes & 0xFFFF;
+        const int64_t offset = index * FrameBytes();
+        const int64_t stride = offset / TDecimatedCopy::kStrideBytes;
+        const TDecimatedCopy& copy = store_.Decimated();
+        return stride < copy.Strides() && copy.Known(stride) ? copy.Held(stride)
+                                                             : store_.DecimatedBytes(offset);
     }
     uint32_t StoreFrame(int64_t index) const {
-        return request_.Stereo ? request_.Store->ReadSample32(index)
-                               : static_cast<uint16_t>(request_.Store->ReadSample16(index));
+        return stereo_ ? store_.ReadSample32(index) : static_cast<uint16_t>(store_.ReadSample16(index));
     }
 
-    const TWaveformRequest& request_;
+    TtqFileStream& store_;
+    TSampleCache* cache_;
+    bool stereo_;
+    int64_t sampleCount_;
     int64_t quantizer_;
+    int shift_;
     int64_t last_;
+    bool lastOnGrid_;
     bool decimated_;
     bool cached_;
     int64_t reads_ = 0;
 };
 
-// One pane's pen: the column state of the min/max walk and the polyline.
+// One pane's trace: the points its pen goes through, from the column state of the
+// min/max walk or one point a sample for the polyline.
 class TPaneTrace {
 public:
-    TPaneTrace(QImage& image, int divisor, double pixelRatio)
-        : painter_(&image), height_(image.height()), divisor_(divisor),
-          mark_(static_cast<int>(std::lround(kMarkSize * pixelRatio))) {
-        painter_.setPen(QPen(kWaveColour, 1, Qt::SolidLine));
-        mid_ = height_ / 2;
+    TPaneTrace(int height, int divisor, size_t points)
+        : height_(height), divisor_(divisor), mid_(height / 2) {
         smallest_ = mid_;
+        points_.reserve(points);
     }
 
     int Y(int16_t value) const {
-        return mid_ - static_cast<int>(std::nearbyint(static_cast<double>(value) * height_ / divisor_));
+        return mid_ - static_cast<int>(RoundHalfEven(static_cast<double>(value) * height_ / divisor_));
     }
-    void MoveTo(int x, int y) { pen_ = QPoint(x, y); }
-    void LineTo(int x, int y) {
-        painter_.drawLine(pen_, QPoint(x, y));
-        pen_ = QPoint(x, y);
-    }
-    void Mark(int x, int y) { painter_.fillRect(x - mark_ / 2, y - mark_ / 2, mark_, mark_, kWaveColour); }
+    void LineTo(int x, int y) { points_.emplace_back(x, y); }
 
     // A sample that belongs to the current column.
     void Count(int y) {
@@ -92,20 +104,29 @@ public:
         largest_ = 0;
         smallest_ = mid_;
     }
+    // The pen starts at the first point.
+    const std::vector<QPoint>& Points() const { return points_; }
 
 private:
-    // Sample squares are 4 pane pixels wide whatever the screen's resolution.
-    static constexpr int kMarkSize = 4;
-
-    QPainter painter_;
     int height_;
     int divisor_;
-    int mark_;
-    int mid_ = 0;
+    int mid_;
     int largest_ = 0;
     int smallest_ = 0;
-    QPoint pen_;
+    std::vector<QPoint> points_;
 };
+
+int16_t Value(uint32_t frame, size_t pane) {
+    return pane == 0 ? LeftOf(frame) : RightOf(frame);
+}
+
+// Sample squares, 4 pane pixels wide whatever the screen's resolution.
+void DrawMarks(QImage& image, const std::vector<QPoint>& points, double pixelRatio) {
+    const int mark = static_cast<int>(std::lround(4 * pixelRatio));
+    QPainter painter(&image);
+    for (const QPoint& point : points)
+        painter.fillRect(point.x() - mark / 2, point.y() - mark / 2, mark, mark, kWaveColour);
+}
 
 void ClearPane(QImage& image, const TWaveformRequest& request) {
     image.fill(Qt::black);
@@ -142,45 +163,49 @@ int64_t DrawPanes(const TWaveformRequest& request, const std::vector<QImage*>& i
                             : 1.0;
     const double xScale = static_cast<double>(width) / static_cast<double>(length);
     TSampleReader reader(request, Quantizer(request));
-    std::vector<std::unique_ptr<TPaneTrace>> traces;
+    // A point a sample for the polyline, or at most two a column (which may reach x = width).
+    const auto capacity = static_cast<size_t>(2 * width + 4);
+    std::vector<TPaneTrace> traces;
     for (QImage* image : images)
-        traces.push_back(std::make_unique<TPaneTrace>(*image, request.Divisor, request.PixelRatio));
+        traces.emplace_back(image->height(), request.Divisor, capacity);
 
-    int16_t values[2];
-    reader.Read(request.ViewStart, values[0], values[1]);
-    for (size_t p = 0; p < traces.size(); ++p) {
-        traces[p]->MoveTo(0, traces[p]->Y(values[p]));
-        if (length <= width && request.ZoomLevel <= 5)
-            traces[p]->Mark(0, traces[p]->Y(values[p]));
-    }
+    uint32_t frame = reader.Frame(request.ViewStart);
+    for (size_t p = 0; p < traces.size(); ++p)
+        traces[p].LineTo(0, traces[p].Y(Value(frame, p)));
 
     const bool columns = length > width;
     int previousX = 0;
     const double last = static_cast<double>(request.ViewEnd) - step;
     for (double i = static_cast<double>(request.ViewStart); i <= last;) {
         const auto index = static_cast<int64_t>(i);
-        const int x = static_cast<int>(std::nearbyint((i - static_cast<double>(request.ViewStart) + 1) * xScale));
-        reader.Read(index + 1, values[0], values[1]);
+        const int x = static_cast<int>(RoundHalfEven((i - static_cast<double>(request.ViewStart) + 1) * xScale));
+        frame = reader.Frame(index + 1);
         for (size_t p = 0; p < traces.size(); ++p) {
-            const int y = traces[p]->Y(values[p]);
-            if (!columns) {
-                traces[p]->LineTo(x, y);
-                if (request.ZoomLevel <= 5)
-                    traces[p]->Mark(x, y);
-            } else if (x == previousX) {
-                traces[p]->Count(y);
-            } else {
-                traces[p]->FinishColumn(previousX);
-            }
+            const int y = traces[p].Y(Value(frame, p));
+            if (!columns)
+                traces[p].LineTo(x, y);
+            else if (x == previousX)
+                traces[p].Count(y);
+            else
+                traces[p].FinishColumn(previousX);
         }
         previousX = x;
-        i = columns ? std::nearbyint(i + step) : i + 1;
+        i = columns ? RoundHalfEven(i + step) : i + 1;
     }
     if (columns)
         for (size_t p = 0; p < traces.size(); ++p) {
-            traces[p]->Count(traces[p]->Y(values[p]));
-            traces[p]->FinishColumn(previousX);
+            traces[p].Count(traces[p].Y(Value(frame, p)));
+            traces[p].FinishColumn(previousX);
         }
+
+    for (size_t p = 0; p < traces.size(); ++p) {
+        if (request.Fast)
+            DrawTraceFast(*images[p], traces[p].Points(), kWaveColour);
+        else
+            DrawTraceReference(*images[p], traces[p].Points(), kWaveColour);
+        if (!columns && request.ZoomLevel <= 5)
+            DrawMarks(*images[p], traces[p].Points(), request.PixelRatio);
+    }
     return reader.Reads();
 }
 

@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +42,16 @@ private:
     std::vector<bool> held_;
 };
 
+// std::nearbyint in the default rounding mode (half to even) without its library call,
+// which saves and restores the floating-point environment every time: once 1.5 * 2^52 is
+// added no bits below the units are left, so the addition itself rounds.
+inline double RoundHalfEven(double value) {
+    constexpr double kShift = 0x1.8p52;
+    if (!(std::abs(value) < 0x1p51))
+        return std::nearbyint(value);
+    return value + kShift - kShift;
+}
+
 // What one full drawing of the panes needs.
 struct TWaveformRequest {
     TtqFileStream* Store = nullptr;
@@ -56,9 +67,11 @@ struct TWaveformRequest {
     // Device pixels per pane pixel: the pictures hold the pane at the screen's own
     // resolution, so one column of the min/max walk is one device pixel wide.
     double PixelRatio = 1.0;
-    // Quantized frames that start a stride of the store's decimated copy are taken from
-    // it; false reads them from the file, the reference that copy must match.
-    bool Decimated = true;
+    // The fast drawing: quantized frames that start a stride of the store's decimated copy
+    // are taken from it, and the columns are written straight into the pictures. False
+    // reads every frame from the file and draws every line with QPainter: the reference
+    // the fast drawing must match pixel for pixel.
+    bool Fast = true;
     // The document's cache of the other sparse frames; none reads them from the store.
     TSampleCache* Cache = nullptr;
 };
