@@ -18,7 +18,6 @@ template <class V> struct TSvfOutputsOf {
     V bp;
     V hp;
 };
-using TSvfOutputs = TSvfOutputsOf<double>;
 
 // One filter per lane (V = double for one channel, TLanes2 for two side by side): the
 // coefficient's sums are formed once, and the memories, widened from single precision,
@@ -51,14 +50,6 @@ template <class V> struct TSvfLanes {
             states[i] = {float(Lane(s1, i)), float(Lane(s2, i))};
     }
 };
-
-// One step of one channel's filter.
-inline TSvfOutputs SvfStep(TSvfState& state, double g, double x) {
-    TSvfLanes<double> filter(g, &state);
-    const TSvfOutputs out = filter.Step(x);
-    filter.Save(&state);
-    return out;
-}
 
 // tan(pi f / rate) in extended precision.
 inline long double SvfCoefficient(long double frequency, long double rate) {
