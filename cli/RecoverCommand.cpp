@@ -42,8 +42,9 @@ std::optional<TRecoverRequest> ParseRequest(const std::vector<std::string>& args
 void PrintList(const std::vector<TJournalContent>& journals) {
     for (size_t i = 0; i < journals.size(); ++i) {
         const TJournalHeader& header = journals[i].Header;
-        std::printf("%zu\t%s\t%s\t%zu steps, at %d%s\n", i + 1, header.Caption.c_str(),
-                    header.Source.empty() ? "(not saved)" : header.Source.c_str(), journals[i].Rows.size(),
+        const size_t steps = journals[i].Rows.size();
+        std::printf("%zu\t%s\t%s\t%zu %s, at %d%s\n", i + 1, header.Caption.c_str(),
+                    header.Source.empty() ? "(not saved)" : header.Source.c_str(), steps, steps == 1 ? "step" : "steps",
                     journals[i].Position.Row, journals[i].Running ? ", a step did not finish" : "");
     }
 }

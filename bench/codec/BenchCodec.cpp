@@ -3,7 +3,7 @@
 //   opening a 60-minute 16-bit stereo WAVE file into the store against cp of the file,
 //   and saving it back against cp followed by sync of the copy and its folder (the save
 //   makes its file durable the same way before it renames it); tonequill-cli convert of
-//   the file to a 16-bit WAVE file against the same;
+//   the file to a 16-bit WAVE file against the same, and again for 180 minutes;
 //   opening a 10-minute 32-bit float WAVE file (to the 16-bit store) against sox -D and
 //   ffmpeg writing a 16-bit WAVE file;
 //   IMA ADPCM decode against sox, encode against ffmpeg's encoder (no search for the best
@@ -188,6 +188,17 @@ int main(int argc, char** argv) {
                            [&] { return cpSync.Time(hour, peerOut); }));
     opened.reset();
     fs::remove(hour);
+    // The longest length the goal names: write-back of dirty pages starts to weigh here.
+    std::printf("making a 180-minute 16-bit stereo WAVE file...\n");
+    const fs::path threeHours = dir / "three-hours.wav";
+    MakeWave(threeHours, 180);
+    bench::PrintRounds("convert 180 min 16-bit WAVE (cp+sync)",
+                       bench::Interleave(
+                           rounds, [&] { return convert.Time(threeHours, ourOut); },
+                           [&] { return cpSync.Time(threeHours, peerOut); }));
+    fs::remove(threeHours);
+    fs::remove(ourOut);
+    fs::remove(peerOut);
 
     std::printf("making 10-minute files: 16-bit, 32-bit float, IMA ADPCM...\n");
     const fs::path ten = dir / "ten.wav";

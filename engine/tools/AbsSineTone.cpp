@@ -11,7 +11,7 @@ void TAbsSineTone::Next(int16_t* values, int64_t count) {
     const double scale = 32767.0 * Amplitude;
     for (int64_t i = 0; i < count; ++i, ++position_) {
         const double angle = std::numbers::pi * static_cast<double>(position_) * Frequency / rate_;
-        values[i] = static_cast<int16_t>(std::abs(RoundHalfEven(std::sin(angle) * scale)));
+        values[i] = static_cast<int16_t>(std::abs(RoundToInt(std::sin(angle) * scale)));
     }
 }
 

@@ -12,12 +12,12 @@ void TBrownianNoise::ResetWalk() {
 void TBrownianNoise::Next(int16_t* values, int64_t count) {
     for (int64_t i = 0; i < count; ++i) {
         if (!first_) {
-            const int32_t step = RoundHalfEven(NextRandom() * 32767 / 8);
+            const auto step = static_cast<int32_t>(RoundToInt(NextRandom() * 32767 / 8));
             const int32_t next = level_ + step;
             level_ = next > 32767 || next < -32767 ? level_ - step : next;
         }
         first_ = false;
-        values[i] = static_cast<int16_t>(RoundHalfEven(level_ * static_cast<double>(Amplitude)));
+        values[i] = static_cast<int16_t>(RoundToInt(level_ * static_cast<double>(Amplitude)));
     }
 }
 

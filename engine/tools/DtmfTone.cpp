@@ -76,7 +76,7 @@ void TDtmfTone::Next(int16_t* values, int64_t count) {
         const double angle = 2 * std::numbers::pi * static_cast<double>(inSegment_);
         const auto low = static_cast<float>(std::sin(angle * segment.Low / rate_));
         const auto high = static_cast<float>(std::sin(angle * segment.High / rate_));
-        values[i] = static_cast<int16_t>(RoundHalfEven((static_cast<double>(low) + high) * scale));
+        values[i] = static_cast<int16_t>(RoundToInt((static_cast<double>(low) + high) * scale));
     }
 }
 

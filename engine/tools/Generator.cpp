@@ -27,10 +27,6 @@ void SpreadOverChannels(const int16_t* values, int64_t count, int channels, int1
         frames[2 * i] = frames[2 * i + 1] = values[i];
 }
 
-int32_t RoundHalfEven(double x) {
-    return static_cast<int32_t>(std::nearbyint(x));
-}
-
 int64_t SecondsToFrames(double seconds, int32_t rate) {
     const double frames = std::nearbyint(std::fabs(seconds) * rate);
     if (!(frames <= kMostFrames))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/dsp/SampleLayout.h"
 #include "engine/edit/Operation.h"
 
 #include <cstdint>
@@ -46,8 +47,6 @@ private:
 
 // count values as frames of channels channels, the same value in each channel.
 void SpreadOverChannels(const int16_t* values, int64_t count, int channels, int16_t* frames);
-// Round(x): to the nearest integer, a half to the even neighbour.
-int32_t RoundHalfEven(double x);
 // Round(|seconds| × rate) as a frame count; refuses a length no store could hold (also
 // infinite and not-a-number lengths) with TError.
 int64_t SecondsToFrames(double seconds, int32_t rate);

@@ -24,7 +24,7 @@ void TPinkNoise::Next(int16_t* values, int64_t count) {
         const double fresh = NextRandom();
         rowSum_ += fresh - rows_[row];
         rows_[row] = fresh;
-        values[i] = static_cast<int16_t>(RoundHalfEven((rowSum_ + NextRandom()) * scale));
+        values[i] = static_cast<int16_t>(RoundToInt((rowSum_ + NextRandom()) * scale));
     }
 }
 

@@ -10,7 +10,7 @@ void TSawTone::Next(int16_t* values, int64_t count) {
     for (int64_t i = 0; i < count; ++i, ++position_) {
         const int64_t d = position_ % period + 1;
         const double rise = static_cast<double>(d) * 65534.0 * Amplitude / rises;
-        values[i] = d < period ? static_cast<int16_t>(RoundHalfEven(rise) - peak) : int16_t{0};
+        values[i] = d < period ? static_cast<int16_t>(RoundToInt(rise) - peak) : int16_t{0};
     }
 }
 

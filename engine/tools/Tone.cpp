@@ -13,11 +13,11 @@ void TTone::Begin(int32_t rate) {
 }
 
 int64_t TTone::PeriodFrames() const {
-    return RoundHalfEven(rate_ / static_cast<double>(Frequency));
+    return RoundToInt(rate_ / static_cast<double>(Frequency));
 }
 
 int32_t TTone::Peak() const {
-    return RoundHalfEven(static_cast<double>(Amplitude) * 32767);
+    return static_cast<int32_t>(RoundToInt(static_cast<double>(Amplitude) * 32767));
 }
 
 void TTone::Save(TStepRecord& record) const {

@@ -10,7 +10,7 @@ void TTriangleTone::Next(int16_t* values, int64_t count) {
         const int64_t k = position_ % (2 * half);
         const int64_t steps = k < half ? k + 1 : 2 * half - k;
         const double level = static_cast<double>(steps) * 65534.0 * Amplitude / static_cast<double>(half);
-        values[i] = static_cast<int16_t>(RoundHalfEven(level) - peak);
+        values[i] = static_cast<int16_t>(RoundToInt(level) - peak);
     }
 }
 

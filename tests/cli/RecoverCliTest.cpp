@@ -55,7 +55,7 @@ TEST(RecoverCli, ListsAndWritesADeadEditorsDocumentAndLeavesItOffered) {
 
     const auto list = RunCli(home.Path(), "recover --list --temp " + Q(temp.Path()));
     EXPECT_EQ(list.Status, 0) << list.Output;
-    EXPECT_EQ(list.Output, "1\tsong.wav\t/music/song.wav\t1 steps, at 1\n");
+    EXPECT_EQ(list.Output, "1\tsong.wav\t/music/song.wav\t1 step, at 1\n");
 
     const auto out = home / "out.wav";
     const auto saved = RunCli(home.Path(), "recover 1 " + Q(out) + " --temp " + Q(temp.Path()));

@@ -102,20 +102,5 @@ TEST(Waveform, SparseSamplesComeFromTheCacheUntilItIsCleared) {
     EXPECT_EQ(cached, direct) << "a cache changes nothing that is drawn";
 }
 
-// The walk rounds pixel positions, sample heights and read positions this way.
-TEST(Waveform, RoundHalfEvenIsNearbyint) {
-    std::vector<double> values = {0.5,  1.5,  2.5,        -0.5,        -1.5,         -2.5,        0.49999999999999994,
-                                  1e6 + 0.5,  0x1p51 - 0.5, 0x1p51 - 1.5, 0x1p51,      0x1p51 + 1,  0x1p52 + 1,
-                                  -0x1p51,    0x1p53 + 2,   1e300,        -1e300,      0.0,         -0.0};
-    for (int k = -20000; k <= 20000; ++k)
-        values.push_back(k / 8.0);
-    for (const int height : {1, 90, 151, 2400})
-        for (int value = -32768; value < 32768; value += 7)
-            for (const int divisor : {65536, 8191})
-                values.push_back(static_cast<double>(value) * height / divisor);
-    for (const double value : values)
-        EXPECT_EQ(RoundHalfEven(value), std::nearbyint(value)) << value;
-}
-
 } // namespace
 } // namespace tq::ui

@@ -1,6 +1,7 @@
 #include "ui/document/WaveformRenderer.h"
 
 #include "engine/document/TtqFileStream.h"
+#include "engine/dsp/SampleLayout.h"
 #include "ui/document/TracePainter.h"
 
 #include <QPainter>
@@ -86,7 +87,7 @@ public:
     }
 
     int Y(int16_t value) const {
-        return mid_ - static_cast<int>(RoundHalfEven(static_cast<double>(value) * height_ / divisor_));
+        return mid_ - static_cast<int>(RoundToInt(static_cast<double>(value) * height_ / divisor_));
     }
     void LineTo(int x, int y) { points_.emplace_back(x, y); }
 
@@ -178,7 +179,7 @@ int64_t DrawPanes(const TWaveformRequest& request, const std::vector<QImage*>& i
     const double last = static_cast<double>(request.ViewEnd) - step;
     for (double i = static_cast<double>(request.ViewStart); i <= last;) {
         const auto index = static_cast<int64_t>(i);
-        const int x = static_cast<int>(RoundHalfEven((i - static_cast<double>(request.ViewStart) + 1) * xScale));
+        const int x = static_cast<int>(RoundToInt((i - static_cast<double>(request.ViewStart) + 1) * xScale));
         frame = reader.Frame(index + 1);
         for (size_t p = 0; p < traces.size(); ++p) {
             const int y = traces[p].Y(Value(frame, p));
@@ -190,7 +191,7 @@ int64_t DrawPanes(const TWaveformRequest& request, const std::vector<QImage*>& i
                 traces[p].FinishColumn(previousX);
         }
         previousX = x;
-        i = columns ? RoundHalfEven(i + step) : i + 1;
+        i = columns ? static_cast<double>(RoundToInt(i + step)) : i + 1;
     }
     if (columns)
         for (size_t p = 0; p < traces.size(); ++p) {

@@ -42,16 +42,6 @@ private:
     std::vector<bool> held_;
 };
 
-// std::nearbyint in the default rounding mode (half to even) without its library call,
-// which saves and restores the floating-point environment every time: once 1.5 * 2^52 is
-// added no bits below the units are left, so the addition itself rounds.
-inline double RoundHalfEven(double value) {
-    constexpr double kShift = 0x1.8p52;
-    if (!(std::abs(value) < 0x1p51))
-        return std::nearbyint(value);
-    return value + kShift - kShift;
-}
-
 // What one full drawing of the panes needs.
 struct TWaveformRequest {
     TtqFileStream* Store = nullptr;

@@ -17,7 +17,9 @@ TfmRecover::TfmRecover(const std::vector<TJournalContent>& journals, QWidget* pa
     list->setObjectName("lbDocuments");
     for (const TJournalContent& journal : journals) {
         const QString source = journal.Header.Source.empty() ? "(not saved)" : QString::fromStdString(journal.Header.Source);
-        QString steps = QString("%1 steps, %2 of them done").arg(journal.Rows.size()).arg(journal.Position.Row);
+        const size_t count = journal.Rows.size();
+        QString steps = count == 1 ? QString("1 step, %1 done").arg(journal.Position.Row)
+                                   : QString("%1 steps, %2 of them done").arg(count).arg(journal.Position.Row);
         if (journal.Running)
             steps += ", one cut off";
         list->addItem(QString("%1 — %2 — %3").arg(QString::fromStdString(journal.Header.Caption), source, steps));

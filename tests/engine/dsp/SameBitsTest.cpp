@@ -10,10 +10,12 @@
 #include "engine/dsp/Lowpass.h"
 #include "engine/dsp/Notch.h"
 #include "engine/dsp/Phaser.h"
+#include "engine/dsp/SampleLayout.h"
 #include "engine/dsp/TrueBass.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <gtest/gtest.h>
@@ -107,6 +109,21 @@ std::vector<double> ReferencePhaser(const TDCPhaser& p, const std::vector<double
         }
     }
     return out;
+}
+
+// Every processor, the generators and the waveform's walk round with this one conversion.
+TEST(SameBits, RoundToIntIsNearbyint) {
+    std::vector<double> values = {0.5,  1.5,  2.5,        -0.5,        -1.5,        -2.5,       0.49999999999999994,
+                                  1e6 + 0.5,  0x1p51 - 0.5, 0x1p51 - 1.5, 0x1p51,     0x1p51 + 1, 0x1p52 + 1,
+                                  -0x1p51,    0x1p53 + 2,   0x1p62,       -0x1p63,    0.0,        -0.0};
+    for (int k = -20000; k <= 20000; ++k)
+        values.push_back(k / 8.0);
+    for (const int height : {1, 90, 151, 2400})
+        for (int value = -32768; value < 32768; value += 7)
+            for (const int divisor : {65536, 8191})
+                values.push_back(static_cast<double>(value) * height / divisor);
+    for (const double value : values)
+        EXPECT_EQ(static_cast<double>(RoundToInt(value)), std::nearbyint(value)) << value;
 }
 
 TEST(SameBits, Phaser) {
