@@ -48,7 +48,7 @@ protected:
     void ProcessFrames(float* samples, int32_t frames) override;
 
 private:
-    template <int kChannels> void ProcessFramesOf(float* samples, int32_t frames);
+    template <class V> void ProcessFramesOf(float* samples, int32_t frames);
 
     double phase_ = 0; // of the left oscillator, in cycles
     std::array<std::vector<float>, 2> lines_;
