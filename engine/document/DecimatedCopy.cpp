@@ -41,7 +41,7 @@ int64_t TDecimatedCopy::FirstStride(int64_t offset) const {
 
 int64_t TDecimatedCopy::EndStride(int64_t end) const { return (end + kStrideBytes - 1) / kStrideBytes; }
 
-void TDecimatedCopy::Wrote(int64_t offset, const uint8_t* bytes, int64_t count) {
+template <class Fill> void TDecimatedCopy::Cover(int64_t offset, int64_t count, Fill fill) {
     if (count <= 0)
         return;
     const int64_t end = offset + count;
@@ -52,11 +52,19 @@ void TDecimatedCopy::Wrote(int64_t offset, const uint8_t* bytes, int64_t count) 
         const int64_t from = std::max(offset, start);
         const int64_t to = std::min(end, start + kHeldBytes);
         auto* held = reinterpret_cast<uint8_t*>(&held_[static_cast<size_t>(stride)]);
-        std::memcpy(held + (from - start), bytes + (from - offset), static_cast<size_t>(to - from));
+        fill(held + (from - start), from, static_cast<size_t>(to - from));
         // Every held byte inside the file written: known whatever it was before.
         if (from == start && to >= std::min(size_, start + kHeldBytes))
             known_[static_cast<size_t>(stride)] = 1;
     }
+}
+
+void TDecimatedCopy::Wrote(int64_t offset, const uint8_t* bytes, int64_t count) {
+    Cover(offset, count, [&](uint8_t* held, int64_t from, size_t n) { std::memcpy(held, bytes + (from - offset), n); });
+}
+
+void TDecimatedCopy::Zeroed(int64_t offset, int64_t count) {
+    Cover(offset, count, [](uint8_t* held, int64_t, size_t n) { std::memset(held, 0, n); });
 }
 
 void TDecimatedCopy::Forget(int64_t offset, int64_t count) {

@@ -32,6 +32,8 @@ public:
     void Resize(int64_t size);
     // count bytes were written at offset (extending the file past its end if they reach it).
     void Wrote(int64_t offset, const uint8_t* bytes, int64_t count);
+    // count zero bytes were written at offset, as Wrote takes them.
+    void Zeroed(int64_t offset, int64_t count);
     // The bytes [offset, offset + count) are not known any more.
     void Forget(int64_t offset, int64_t count);
     // The first stride at or after from whose bytes are not known; Strides() when none.
@@ -43,6 +45,9 @@ private:
     // Strides whose held bytes meet [offset, end).
     int64_t FirstStride(int64_t offset) const;
     int64_t EndStride(int64_t end) const;
+    // The held bytes of [offset, offset + count) each stride meets, filled by
+    // fill(destination, offset of its first byte, byte count).
+    template <class Fill> void Cover(int64_t offset, int64_t count, Fill fill);
 
     int64_t size_ = 0;
     std::vector<uint32_t> held_;

@@ -60,10 +60,7 @@ void TtqFileStream::WriteZeros(int64_t count) {
         ForgetDecimated(offset, count);
         throw;
     }
-    static const std::vector<uint8_t> zeros(TDecimatedCopy::kStrideBytes * 64);
-    const auto block = static_cast<int64_t>(zeros.size());
-    for (int64_t done = 0; done < count; done += block)
-        decimated_.Wrote(offset + done, zeros.data(), std::min(block, count - done));
+    decimated_.Zeroed(offset, count);
 }
 
 void TtqFileStream::WillWriteAside(int64_t offset, const void* bytes, int64_t count) {
@@ -103,17 +100,14 @@ int64_t TtqFileStream::ReadBackDecimated(const THandleStream& source, int64_t fr
     return reads;
 }
 
-uint32_t TtqFileStream::DecimatedBytes(int64_t byteOffset) {
-    const int64_t stride = byteOffset / TDecimatedCopy::kStrideBytes;
+uint32_t TtqFileStream::LoadDecimated(int64_t stride) {
     if (stride >= decimated_.Strides())
         return 0;
-    if (!decimated_.Known(stride)) {
-        uint32_t bytes = 0;
-        ReadAt(&bytes, TDecimatedCopy::kHeldBytes, stride * TDecimatedCopy::kStrideBytes);
-        ++fileReads_;
-        decimated_.Set(stride, bytes);
-    }
-    return decimated_.Held(stride);
+    uint32_t bytes = 0;
+    ReadAt(&bytes, TDecimatedCopy::kHeldBytes, stride * TDecimatedCopy::kStrideBytes);
+    ++fileReads_;
+    decimated_.Set(stride, bytes);
+    return bytes;
 }
 
 void TtqFileStream::CompleteDecimated() {

@@ -39,7 +39,13 @@ public:
 
     // The four bytes at byteOffset, a multiple of TDecimatedCopy::kStrideBytes inside the
     // file: from the decimated copy, read from the file (and kept) when it lacks them.
-    uint32_t DecimatedBytes(int64_t byteOffset);
+    // Inline: a zoomed-out drawing asks for every stride it shows.
+    uint32_t DecimatedBytes(int64_t byteOffset) {
+        const int64_t stride = byteOffset / TDecimatedCopy::kStrideBytes;
+        if (stride < decimated_.Strides() && decimated_.Known(stride))
+            return decimated_.Held(stride);
+        return LoadDecimated(stride);
+    }
     // Reads every stride the decimated copy lacks (a store opened on an existing file).
     void CompleteDecimated();
     const TDecimatedCopy& Decimated() const { return decimated_; }
@@ -70,6 +76,8 @@ private:
         return value;
     }
     template <typename T> T LoadSample(int64_t index);
+    // The stride's bytes read from the file and kept (0 past the end).
+    uint32_t LoadDecimated(int64_t stride);
     void LoadPage(int64_t pageIndex, int width);
     void DropPages();
     template <typename T> void WriteSample(T value, int64_t index, std::array<T, kPageSamples>& buffer);

@@ -51,14 +51,7 @@ private:
     static constexpr int64_t kPageBytes = 4096;
 
     int64_t FrameBytes() const { return stereo_ ? 4 : 2; }
-    // Held strides straight from the copy; the store reads the others from its file.
-    uint32_t DecimatedFrame(int64_t index) const {
-        const int64_t offset = index * FrameBytes();
-        const int64_t stride = offset / TDecimatedCopy::kStrideBytes;
-        const TDecimatedCopy& copy = store_.Decimated();
-        return stride < copy.Strides() && copy.Known(stride) ? copy.Held(stride)
-                                                             : store_.DecimatedBytes(offset);
-    }
+    uint32_t DecimatedFrame(int64_t index) const { return store_.DecimatedBytes(index * FrameBytes()); }
     uint32_t StoreFrame(int64_t index) const {
         return stereo_ ? store_.ReadSample32(index) : static_cast<uint16_t>(store_.ReadSample16(index));
     }

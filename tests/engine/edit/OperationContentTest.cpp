@@ -68,8 +68,8 @@ TEST(OperationContent, SamplesReadBeforeAMuteReadAsZeroAfterIt) {
 }
 
 // A mute of every channel writes zeros without reading the range (whole blocks zeroed in
-// place) and saves it by kernel copy: the store and its undo and redo are byte for byte what zeroing in memory gives,
-// over ranges that cross the walk's chunks at odd frames.
+// place) and saves it by kernel copy: the store and its undo and redo are byte for byte
+// what zeroing in memory gives, over ranges that cross the walk's chunks at odd frames.
 TEST(OperationContent, MuteOfAllChannelsUndoesAndRedoesByteForByte) {
     const struct {
         bool Stereo;
